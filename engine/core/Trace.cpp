@@ -1,0 +1,48 @@
+#include "engine/core/Trace.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+
+namespace parapet {
+
+Trace::~Trace() {
+    if (file_) std::fclose(file_);
+}
+
+bool Trace::Open(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+void Trace::Record(const std::string& kind, nlohmann::json members) {
+    nlohmann::json line = nlohmann::json::object();
+    World* world = World::Current();
+    line["frame"] = world ? world->clock.frameCount : 0;
+    // Rounded to microseconds so the text does not depend on float printing noise.
+    double t = world ? world->clock.time : 0.0;
+    line["time"] = std::round(t * 1e6) / 1e6;
+    line["kind"] = kind;
+    if (members.is_object())
+        for (auto& [k, v] : members.items()) line[k] = v;
+    if (file_) {
+        std::string text = line.dump();
+        std::fputs(text.c_str(), file_);
+        std::fputc('\n', file_);
+    }
+    if (keep_) records_.push_back(std::move(line));
+}
+
+std::vector<nlohmann::json> Trace::OfKind(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (auto& r : records_)
+        if (r["kind"] == kind) out.push_back(r);
+    return out;
+}
+
+void Trace::Flush() {
+    if (file_) std::fflush(file_);
+}
+
+}  // namespace parapet

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace parapet {
+
+/// What happened in a run, as JSON lines of {"frame", "time", "kind", ...}: scene loads, log
+/// lines, analytics events, settings writes, sounds, vibrations, dumps. Written to a file and/or
+/// kept in memory for tests. Main thread only.
+class Trace {
+public:
+    Trace() = default;
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    /// Writes every later record to `path` (replacing the file). False when it cannot be opened.
+    bool Open(const std::string& path);
+    void KeepInMemory(bool on) { keep_ = on; }
+
+    /// Records an event of `kind` with the given members at the current frame and game time.
+    void Record(const std::string& kind, nlohmann::json members);
+    const std::vector<nlohmann::json>& Records() const { return records_; }
+    std::vector<nlohmann::json> OfKind(const std::string& kind) const;
+    void Flush();
+
+private:
+    std::FILE* file_ = nullptr;
+    bool keep_ = true;
+    std::vector<nlohmann::json> records_;
+};
+
+}  // namespace parapet

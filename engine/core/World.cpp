@@ -1,0 +1,338 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/MainThread.h"
+#include "engine/core/SceneManager.h"
+
+namespace parapet {
+namespace {
+World* current = nullptr;
+}
+
+std::unordered_map<std::type_index, std::string>& ComponentTypeNames() {
+    static std::unordered_map<std::type_index, std::string> names;
+    return names;
+}
+
+World::World() : sceneManager_(std::make_unique<SceneManager>(*this)) {
+    previous_ = current;
+    current = this;
+}
+
+World::~World() {
+    DestroyAll();
+    systems_.clear();
+    if (current == this) current = previous_;
+}
+
+World* World::Current() { return current; }
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = object.get();
+    objects_.push_back(std::move(object));
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+        raw->transform.dirty_ = false;
+        raw->transform.MarkDirty();
+    }
+    return raw;
+}
+
+void World::Register(Component* c) {
+    components_.push_back(c);
+    if (batchDepth_ > 0) {
+        batchPending_.push_back(c);
+        return;
+    }
+    if (c->object_->ActiveInHierarchy()) ActivateComponent(*c);
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    std::vector<Component*> pending;
+    pending.swap(batchPending_);
+    std::vector<Ref<Component>> refs(pending.begin(), pending.end());
+    for (auto& ref : refs) {
+        Component* c = ref.Get();
+        if (!c || c->destroyed_) continue;
+        if (c->object_->ActiveInHierarchy()) ActivateComponent(*c);
+    }
+}
+
+static bool IsPending(const std::vector<Component*>& pending, const Component* c) {
+    return std::find(pending.begin(), pending.end(), c) != pending.end();
+}
+
+void World::ActivateComponent(Component& c) {
+    if (c.destroyed_ || (batchDepth_ > 0 && IsPending(batchPending_, &c))) return;
+    Ref<Component> ref(&c);
+    if (!c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+        if (!ref || !c.object_->ActiveInHierarchy()) return;  // the creation step may deactivate
+    }
+    if (c.enabled_ && !c.active_) {
+        c.active_ = true;
+        c.OnActivate();
+    }
+}
+
+void World::DeactivateComponent(Component& c) {
+    if (c.active_) {
+        c.active_ = false;
+        c.OnDeactivate();
+    }
+}
+
+void World::Activate(SceneObject& root) {
+    // Parents before children, components in the order they were added; each step re-checks,
+    // because a behaviour may switch objects off from inside its own activation.
+    std::vector<Ref<SceneObject>> order;
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf_) continue;
+        order.emplace_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (auto& ref : order) {
+        SceneObject* o = ref.Get();
+        if (!o || !o->ActiveInHierarchy()) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& cref : comps) {
+            Component* c = cref.Get();
+            if (c && o->ActiveInHierarchy()) ActivateComponent(*c);
+        }
+    }
+}
+
+void World::Deactivate(SceneObject& root) {
+    std::vector<SceneObject*> stack{&root};
+    std::vector<Ref<SceneObject>> order;
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.emplace_back(o);
+        for (SceneObject* child : o->children_) stack.push_back(child);
+    }
+    for (auto& ref : order) {
+        SceneObject* o = ref.Get();
+        if (!o) continue;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->components_) comps.emplace_back(c.get());
+        for (auto& cref : comps) {
+            Component* c = cref.Get();
+            if (!c) continue;
+            DeactivateComponent(*c);
+            // Routines stop with their object; scheduled calls go on.
+            scheduler.StopAll(*c);
+        }
+    }
+}
+
+void World::Destroy(SceneObject* object, float delay) {
+    if (!object) return;
+    pendingDestroys_.push_back({Ref<SceneObject>(object), {}, clock.time + std::max(0.0f, delay)});
+}
+
+void World::Destroy(Component* component, float delay) {
+    if (!component) return;
+    pendingDestroys_.push_back({{}, Ref<Component>(component), clock.time + std::max(0.0f, delay)});
+}
+
+void World::DestroyComponentNow(Component* c) {
+    if (!c || c->destroyed_) return;
+    DeactivateComponent(*c);
+    if (c->created_) c->OnDestroy();
+    c->destroyed_ = true;
+    scheduler.RemoveOwner(*c);
+    auto it = std::find(components_.begin(), components_.end(), c);
+    if (it != components_.end()) *it = nullptr;
+    std::erase(batchPending_, c);
+    SceneObject* o = c->object_;
+    auto& list = o->components_;
+    auto owned = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    if (owned != list.end()) list.erase(owned);
+}
+
+void World::DestroyNow(SceneObject* object) {
+    if (!object || object->destroyed_) return;
+    if (object->ActiveInHierarchy()) Deactivate(*object);
+    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        subtree.push_back(o);
+        for (SceneObject* child : o->children_) stack.push_back(child);
+    }
+    // Destroy steps first, while the whole subtree is still there to look at.
+    for (SceneObject* o : subtree) {
+        for (auto& c : o->components_)
+            if (c->created_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+    }
+    for (SceneObject* o : subtree) {
+        o->destroyed_ = true;
+        for (auto& c : o->components_) {
+            c->destroyed_ = true;
+            scheduler.RemoveOwner(*c);
+            auto it = std::find(components_.begin(), components_.end(), c.get());
+            if (it != components_.end()) *it = nullptr;
+            std::erase(batchPending_, c.get());
+        }
+        for (auto& s : systems_) s->OnObjectDestroyed(*o);
+    }
+    if (object->parent_) std::erase(object->parent_->children_, object);
+    object->parent_ = nullptr;
+    for (SceneObject* o : subtree) {
+        auto it = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
+        if (it != objects_.end()) it->reset();
+    }
+}
+
+void World::RunDestroys() {
+    if (pendingDestroys_.empty()) return;
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (auto& d : pendingDestroys_) (clock.time + 1e-6 >= d.due ? due : later).push_back(d);
+    pendingDestroys_ = std::move(later);
+    for (auto& d : due) {
+        if (SceneObject* o = d.object.Get()) DestroyNow(o);
+        if (Component* c = d.component.Get()) DestroyComponentNow(c);
+    }
+}
+
+void World::UnloadSceneObjects() {
+    for (SceneObject* root : Roots())
+        if (!root->keepAcrossScenes) DestroyNow(root);
+    CompactLists();
+}
+
+void World::DestroyAll() {
+    for (SceneObject* root : Roots()) DestroyNow(root);
+    CompactLists();
+    objects_.clear();
+}
+
+void World::CompactLists() {
+    std::erase_if(objects_, [](auto& p) { return !p; });
+    std::erase(components_, nullptr);
+    scheduler.Compact();
+}
+
+std::vector<SceneObject*> World::Roots() const {
+    std::vector<SceneObject*> roots;
+    for (auto& o : objects_)
+        if (o && !o->destroyed_ && !o->parent_) roots.push_back(o.get());
+    return roots;
+}
+
+namespace {
+bool PathMatches(const SceneObject& o, std::string_view path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return o.name == path;
+    if (o.name != path.substr(slash + 1)) return false;
+    const SceneObject* parent = o.Parent();
+    return parent && PathMatches(*parent, path.substr(0, slash));
+}
+}  // namespace
+
+SceneObject* World::Find(std::string_view nameOrPath) const {
+    for (auto& o : objects_)
+        if (o && !o->destroyed_ && o->ActiveInHierarchy() && PathMatches(*o, nameOrPath)) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::FindIncludingInactive(std::string_view nameOrPath) const {
+    for (auto& o : objects_)
+        if (o && !o->destroyed_ && PathMatches(*o, nameOrPath)) return o.get();
+    return nullptr;
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    for (auto& o : objects_)
+        if (o && !o->destroyed_ && o->ActiveInHierarchy() && o->tag == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto& o : objects_)
+        if (o && !o->destroyed_ && o->ActiveInHierarchy() && o->tag == tag) out.push_back(o.get());
+    return out;
+}
+
+long World::ObjectCount() const {
+    long n = 0;
+    for (auto& o : objects_)
+        if (o && !o->destroyed_) ++n;
+    return n;
+}
+
+void World::AddSystem(std::unique_ptr<WorldSystem> system) {
+    WorldSystem* raw = system.get();
+    systems_.push_back(std::move(system));
+    systemsByType_[typeid(*raw)] = raw;
+}
+
+template <class F>
+void World::ForEachComponent(unsigned hook, F&& f) {
+    // New components join on the next pass: the count is taken before the pass starts.
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !(c->hooks_ & hook) || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        f(*c);
+    }
+}
+
+void World::Frame(double unscaledSeconds) {
+    current = this;
+    clock.BeginFrame(unscaledSeconds);
+    MainThreadQueue::Get().Drain();
+    for (auto& s : systems_) s->BeginFrame(*this);
+
+    // Fixed steps for every 0.02 s of game time that has passed.
+    while (clock.fixedTime + clock.fixedDeltaTime <= clock.time + 1e-6) {
+        clock.fixedTime += clock.fixedDeltaTime;
+        inFixedStep_ = true;
+        ForEachComponent(kHookFixedStep, [](Component& c) { c.OnFixedStep(); });
+        for (auto& s : systems_) s->FixedStep(*this, clock.fixedDeltaTime);
+        inFixedStep_ = false;
+    }
+
+    {
+        size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
+            c->started_ = true;
+            if (c->hooks_ & kHookFirstFrame) c->OnFirstFrame();
+        }
+    }
+    ForEachComponent(kHookFrame, [](Component& c) { c.OnFrame(); });
+    scheduler.RunRoutines();
+    scheduler.RunScheduledCalls();
+    for (auto& s : systems_) s->AfterRoutines(*this);
+    ForEachComponent(kHookLateFrame, [](Component& c) { c.OnLateFrame(); });
+    for (auto& s : systems_) s->Render(*this);
+    scheduler.RunEndOfFrame();
+
+    // Destroys run last, so a behaviour that destroys an object this frame still sees it whole.
+    RunDestroys();
+    sceneManager_->ProcessPending();
+    CompactLists();
+    for (auto& s : systems_) s->EndFrame(*this);
+}
+
+}  // namespace parapet

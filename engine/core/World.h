@@ -1,0 +1,162 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/SceneObject.h"
+
+namespace parapet {
+
+class World;
+
+/// An engine facility that takes part in the frame (input, physics, tweens, rendering, pacing).
+/// Systems run in the order they were added.
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    /// Start of the frame, before the fixed steps (input is read here).
+    virtual void BeginFrame(World&) {}
+    /// One fixed step of `dt` game seconds, after the behaviours' fixed steps (physics, contacts).
+    virtual void FixedStep(World&, float /*dt*/) {}
+    /// After the routines and scheduled calls (tweens).
+    virtual void AfterRoutines(World&) {}
+    /// After the late steps.
+    virtual void Render(World&) {}
+    /// Last, after destroys and scene loads (frame pacing).
+    virtual void EndFrame(World&) {}
+    /// A scene object is about to be destroyed (after its behaviours' destroy steps).
+    virtual void OnObjectDestroyed(SceneObject&) {}
+};
+
+/// Everything that runs: the objects of the current scene and those kept across scenes, the clock,
+/// the scheduler, the random source and the systems. One world is current at a time; the game's
+/// singletons and routines reach it through World::Current().
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    Clock clock;
+    Scheduler scheduler{clock};
+    Random random;
+
+    /// A new active object, a root unless a parent is given.
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// Destroys the object and its children at the end of the frame, or after `delay` game seconds.
+    void Destroy(SceneObject* object, float delay = 0);
+    void Destroy(Component* component, float delay = 0);
+
+    /// An active object by name, or by a path of names ("Canvas/Start_Btn"), or nullptr.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    /// Any object by name or path, active or not.
+    SceneObject* FindIncludingInactive(std::string_view nameOrPath) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> Roots() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+
+    /// While a batch is open, new components wait for the batch to close before their creation
+    /// and activation steps, so a document's references are all set before any behaviour runs.
+    void BeginBatch();
+    void EndBatch();
+
+    void AddSystem(std::unique_ptr<WorldSystem> system);
+    template <class T>
+    T* GetSystem() const;
+
+    SceneManager& Scenes() { return *sceneManager_; }
+
+    /// One whole frame of `unscaledSeconds`: input, fixed steps, first-frame steps, per-frame
+    /// steps, routines and scheduled calls, systems' after-routines, late steps, render,
+    /// end-of-frame routines, destroys and scene loads, systems' end of frame.
+    void Frame(double unscaledSeconds);
+
+    /// Destroys every root object not kept across scenes, at once (scene loads only).
+    void UnloadSceneObjects();
+    /// Destroys everything at once (shutdown).
+    void DestroyAll();
+
+    long ObjectCount() const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void Register(Component* c);
+    void Activate(SceneObject& root);
+    void Deactivate(SceneObject& root);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void DestroyNow(SceneObject* object);
+    void DestroyComponentNow(Component* c);
+    void RunDestroys();
+    void CompactLists();
+    template <class F>
+    void ForEachComponent(unsigned hook, F&& f);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // null entries are tombstones
+    std::vector<Component*> components_;                 // null entries are tombstones
+    std::vector<Component*> batchPending_;
+    int batchDepth_ = 0;
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
+    std::unique_ptr<SceneManager> sceneManager_;
+    World* previous_ = nullptr;
+    bool inFixedStep_ = false;
+};
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (Component* c : components_) {
+        if (!c || c->destroyed_) continue;
+        if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (!c || c->destroyed_) continue;
+        if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* World::GetSystem() const {
+    auto it = systemsByType_.find(typeid(T));
+    if (it != systemsByType_.end()) return static_cast<T*>(it->second);
+    for (auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+}
+
+/// The registered names of component types, filled by the component registry.
+std::unordered_map<std::type_index, std::string>& ComponentTypeNames();
+
+}  // namespace parapet

@@ -1,0 +1,144 @@
+#pragma once
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/io/LoadScope.h"
+#include "engine/math/MathUtil.h"
+
+namespace parapet {
+
+/// A template named by its document ("templates/Bullet"), as a field of a component.
+struct TemplateRef {
+    std::string path;
+    bool Empty() const { return path.empty(); }
+};
+
+/// How a field type reads from and writes to content JSON. Specialise it for new field types.
+template <class V, class Enable = void>
+struct FieldCodec;
+
+/// A float as JSON with its shortest decimal form, so dumps read 0.2 rather than 0.2000000029.
+nlohmann::json FloatJson(float v);
+
+#define PARAPET_PLAIN_CODEC(T)                                                              \
+    template <>                                                                             \
+    struct FieldCodec<T> {                                                                  \
+        static void Load(T& v, const nlohmann::json& j, LoadScope&) { v = j.get<T>(); }     \
+        static nlohmann::json Dump(const T& v) { return v; }                                 \
+    };
+PARAPET_PLAIN_CODEC(int)
+PARAPET_PLAIN_CODEC(long)
+PARAPET_PLAIN_CODEC(bool)
+PARAPET_PLAIN_CODEC(double)
+PARAPET_PLAIN_CODEC(std::string)
+#undef PARAPET_PLAIN_CODEC
+
+template <>
+struct FieldCodec<float> {
+    static void Load(float& v, const nlohmann::json& j, LoadScope&) { v = j.get<float>(); }
+    static nlohmann::json Dump(const float& v) { return FloatJson(v); }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Load(E& v, const nlohmann::json& j, LoadScope&) { v = static_cast<E>(j.get<int>()); }
+    static nlohmann::json Dump(const E& v) { return static_cast<int>(v); }
+};
+
+template <int N>
+struct VecCodec {
+    template <class V>
+    static void Load(V& v, const nlohmann::json& j) {
+        for (int i = 0; i < N && i < static_cast<int>(j.size()); ++i) v[i] = j[i].get<float>();
+    }
+    template <class V>
+    static nlohmann::json Dump(const V& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (int i = 0; i < N; ++i) a.push_back(FloatJson(v[i]));
+        return a;
+    }
+};
+template <>
+struct FieldCodec<Vec2> {
+    static void Load(Vec2& v, const nlohmann::json& j, LoadScope&) { VecCodec<2>::Load(v, j); }
+    static nlohmann::json Dump(const Vec2& v) { return VecCodec<2>::Dump(v); }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static void Load(Vec3& v, const nlohmann::json& j, LoadScope&) { VecCodec<3>::Load(v, j); }
+    static nlohmann::json Dump(const Vec3& v) { return VecCodec<3>::Dump(v); }
+};
+template <>
+struct FieldCodec<Vec4> {
+    static void Load(Vec4& v, const nlohmann::json& j, LoadScope&) { VecCodec<4>::Load(v, j); }
+    static nlohmann::json Dump(const Vec4& v) { return VecCodec<4>::Dump(v); }
+};
+/// Rotations are written as Euler degrees [pitch, yaw, roll].
+template <>
+struct FieldCodec<Quat> {
+    static void Load(Quat& v, const nlohmann::json& j, LoadScope&) {
+        Vec3 e{0};
+        VecCodec<3>::Load(e, j);
+        v = FromEuler(e);
+    }
+    static nlohmann::json Dump(const Quat& v) { return VecCodec<3>::Dump(ToEuler(v)); }
+};
+
+template <>
+struct FieldCodec<TemplateRef> {
+    static void Load(TemplateRef& v, const nlohmann::json& j, LoadScope&) { v.path = j.is_null() ? "" : j.get<std::string>(); }
+    static nlohmann::json Dump(const TemplateRef& v) { return v.path; }
+};
+
+/// "#id" text of a reference for dumps.
+nlohmann::json RefJson(const SceneObject* object, const Component* component);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Load(Ref<T>& v, const nlohmann::json& j, LoadScope& scope) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        Ref<T>* target = &v;
+        scope.DeferRef(j.get<std::string>(), [target](SceneObject* o, Component* c) {
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                *target = o;
+            } else {
+                T* t = c ? dynamic_cast<T*>(c) : nullptr;
+                if (!t && o) t = o->GetComponent<T>();
+                *target = t;
+            }
+        });
+    }
+    static nlohmann::json Dump(const Ref<T>& v) {
+        T* t = v.Get();
+        if (!t) return nullptr;
+        if constexpr (std::is_same_v<T, SceneObject>)
+            return RefJson(t, nullptr);
+        else
+            return RefJson(&t->gameObject(), t);
+    }
+};
+
+template <class V>
+struct FieldCodec<std::vector<V>> {
+    static void Load(std::vector<V>& v, const nlohmann::json& j, LoadScope& scope) {
+        v.clear();
+        if (!j.is_array()) return;
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::Load(v[i], j[i], scope);
+    }
+    static nlohmann::json Dump(const std::vector<V>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(FieldCodec<V>::Dump(e));
+        return a;
+    }
+};
+
+}  // namespace parapet

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace parapet {
+
+/// One vibration request.
+struct VibrationRecord {
+    /// Milliseconds.
+    int ms = 0;
+    /// 0..1.
+    float amplitude = 1.0f;
+    bool operator==(const VibrationRecord&) const = default;
+};
+
+/// The vibration plug-in. Every request is recorded and passed to the listeners (the trace) and,
+/// when one is set, to the backend that really shakes a device. Main thread only.
+class Vibration {
+public:
+    using Backend = std::function<void(int ms, float amplitude)>;
+    using Listener = std::function<void(const VibrationRecord&)>;
+
+    /// ms is clamped at 0 and amplitude to 0..1 before anything sees them.
+    void Vibrate(int ms, float amplitude = 1.0f);
+
+    /// Replaces the device backend; an empty function means no device.
+    void SetBackend(Backend backend) { backend_ = std::move(backend); }
+
+    const std::vector<VibrationRecord>& Records() const { return records_; }
+    void ClearRecords() { records_.clear(); }
+
+    /// Adds a listener; returns an id for RemoveListener.
+    int AddListener(Listener listener);
+    void RemoveListener(int id) { listeners_.erase(id); }
+
+private:
+    Backend backend_;
+    std::vector<VibrationRecord> records_;
+    std::map<int, Listener> listeners_;
+    int nextListenerId_ = 1;
+};
+
+}  // namespace parapet

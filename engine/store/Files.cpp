@@ -1,0 +1,99 @@
+#include "engine/store/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace parapet {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Fail(std::string* error, const std::string& what, int code) {
+    if (error) *error = what + ": " + std::strerror(code);
+    return false;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FileExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> ReadTextFile(const fs::path& path) {
+    try {
+        if (!FileExists(path)) return std::nullopt;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::ostringstream content;
+        content << in.rdbuf();
+        if (in.bad()) return std::nullopt;
+        return std::move(content).str();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
+    static std::atomic<unsigned> counter{0};
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string temp;
+    try {
+        temp = (folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(counter.fetch_add(1))))
+                   .string();
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(error, "cannot create " + temp, errno);
+    auto discard = [&](const std::string& what, int code) {
+        ::unlink(temp.c_str());
+        return Fail(error, what, code);
+    };
+    if (!WriteAll(fd, text)) {
+        int code = errno;
+        ::close(fd);
+        return discard("cannot write " + temp, code);
+    }
+    if (::fsync(fd) != 0) {
+        int code = errno;
+        ::close(fd);
+        return discard("cannot sync " + temp, code);
+    }
+    if (::close(fd) != 0) return discard("cannot close " + temp, errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return discard("cannot rename over " + path.string(), errno);
+
+    // The rename is only durable once the folder entry is on disk.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+}  // namespace parapet

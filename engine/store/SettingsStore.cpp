@@ -1,0 +1,412 @@
+#include "engine/store/SettingsStore.h"
+
+#include "engine/core/Log.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace parapet {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'string')),"
+    " int_value INTEGER,"
+    " text_value TEXT"
+    ") WITHOUT ROWID";
+constexpr const char* kSelect = "SELECT type, int_value, text_value FROM settings WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, type, int_value, text_value) VALUES (?1, ?2, ?3, ?4)"
+    " ON CONFLICT (key) DO UPDATE SET"
+    " type = excluded.type, int_value = excluded.int_value, text_value = excluded.text_value";
+constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM settings";
+
+constexpr int kBusyTimeoutMs = 2000;
+/// The background thread checkpoints this often while there are writes it has not copied yet.
+constexpr auto kCheckpointInterval = std::chrono::seconds(3);
+/// ...or sooner, once this many writes have grown the log (about a page each).
+constexpr int kWritesBeforeCheckpoint = 256;
+
+enum class OpenResult { Ok, Unusable, Unavailable };
+
+/// Resets a kept statement when a call is done with it, whether it succeeded or threw.
+class StatementUse {
+public:
+    explicit StatementUse(SQLite::Statement& statement) : statement_(statement) { statement_.tryReset(); }
+    ~StatementUse() { statement_.tryReset(); }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    SQLite::Statement* operator->() { return &statement_; }
+
+private:
+    SQLite::Statement& statement_;
+};
+
+bool PathExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+/// True for a missing or empty file (SQLite starts a new database) and for a file that starts
+/// with the SQLite header.
+bool HasDatabaseHeader(const fs::path& file) {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its NUL, 16 bytes
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return true;
+    char bytes[sizeof kHeader] = {};
+    in.read(bytes, sizeof bytes);
+    if (in.gcount() == 0) return true;
+    return in.gcount() == sizeof bytes && std::memcmp(bytes, kHeader, sizeof bytes) == 0;
+}
+
+/// Renames the store file and its log files to `<file>.corrupt-<time>[-wal|-shm]`. A log that
+/// cannot be moved is deleted instead, since SQLite would replay it onto the new empty store.
+std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+    std::string stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(std::time(nullptr)));
+    fs::path aside = file.string() + ".corrupt-" + stamp;
+    for (int n = 1; PathExists(aside) || PathExists(aside.string() + "-wal"); ++n) {
+        aside = fmt::format("{}.corrupt-{}-{}", file.string(), stamp, n);
+    }
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        error = fmt::format("cannot rename it to {}: {}", aside.string(), ec.message());
+        return std::nullopt;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path from = file.string() + suffix;
+        if (!PathExists(from)) continue;
+        fs::rename(from, aside.string() + suffix, ec);
+        if (ec) fs::remove(from, ec);
+        if (ec) {
+            error = fmt::format("cannot move or delete {}: {}", from.string(), ec.message());
+            return std::nullopt;
+        }
+    }
+    return aside;
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    fs::path file;
+    Listener listener;
+
+    // Statements are declared after their connection so they are finalized first.
+    std::unique_ptr<SQLite::Database> db;
+    std::unique_ptr<SQLite::Statement> select;
+    std::unique_ptr<SQLite::Statement> upsert;
+    std::unique_ptr<SQLite::Statement> remove;
+    std::unique_ptr<SQLite::Statement> removeAll;
+
+    std::unique_ptr<SQLite::Database> checkpointDb;
+    std::thread checkpointThread;
+    std::mutex wakeMutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    std::atomic<int> pendingWrites{0};
+    /// Held by whoever is checkpointing, so `Save()` never meets the background checkpoint.
+    std::mutex checkpointMutex;
+
+    ~Impl() {
+        StopCheckpointer();
+        Close();
+    }
+
+    void Close() {
+        removeAll.reset();
+        remove.reset();
+        upsert.reset();
+        select.reset();
+        db.reset();
+    }
+
+    void Prepare() {
+        db->exec(kSchema);
+        select = std::make_unique<SQLite::Statement>(*db, kSelect);
+        upsert = std::make_unique<SQLite::Statement>(*db, kUpsert);
+        remove = std::make_unique<SQLite::Statement>(*db, kDelete);
+        removeAll = std::make_unique<SQLite::Statement>(*db, kDeleteAll);
+    }
+
+    OpenResult OpenFile(std::string& error) {
+        // Caught before SQLite sees the file: it would otherwise take over a log file lying next
+        // to it, and that log is part of what is kept.
+        if (!HasDatabaseHeader(file)) {
+            error = "not a database";
+            return OpenResult::Unusable;
+        }
+        bool schemaStage = false;
+        try {
+            db = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                    kBusyTimeoutMs);
+            if (sqlite3_db_readonly(db->getHandle(), "main") == 1) {
+                error = "the file is read-only";
+                return OpenResult::Unavailable;
+            }
+            std::string check = db->execAndGet("PRAGMA quick_check").getString();
+            if (check != "ok") {
+                error = "integrity check failed: " + check;
+                return OpenResult::Unusable;
+            }
+            // The table is checked before the switch to the write-ahead log, so that a file we
+            // cannot use is kept exactly as it was found.
+            schemaStage = true;
+            Prepare();
+            schemaStage = false;
+            std::string mode = db->execAndGet("PRAGMA journal_mode=WAL").getString();
+            if (mode != "wal") {
+                error = "cannot use a write-ahead log (journal mode " + mode + ")";
+                return OpenResult::Unavailable;
+            }
+            db->exec("PRAGMA synchronous=NORMAL");
+            db->exec("PRAGMA wal_autocheckpoint=0");
+            return OpenResult::Ok;
+        } catch (const SQLite::Exception& e) {
+            error = e.what();
+            int code = e.getErrorCode();
+            // A database whose settings table does not fit fails to prepare with a plain error.
+            bool unusable = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || (schemaStage && code == SQLITE_ERROR);
+            return unusable ? OpenResult::Unusable : OpenResult::Unavailable;
+        } catch (const std::exception& e) {
+            error = e.what();
+            return OpenResult::Unavailable;
+        }
+    }
+
+    void OpenMemory() {
+        file.clear();
+        try {
+            db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            Prepare();
+        } catch (const std::exception& e) {
+            Log::Error(fmt::format("settings store: cannot create an in-memory store: {}", e.what()));
+            Close();
+        }
+    }
+
+    void StartCheckpointer() {
+        try {
+            checkpointDb = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+            // A connection only finds the log on its first read; until then checkpoints do nothing.
+            checkpointDb->execAndGet("SELECT count(*) FROM sqlite_schema");
+            checkpointThread = std::thread([this] { CheckpointLoop(); });
+        } catch (const std::exception& e) {
+            // Save() and closing the store still checkpoint; only the background copy is lost.
+            Log::Warning(fmt::format("settings store: no background checkpoints: {}", e.what()));
+            checkpointDb.reset();
+        }
+    }
+
+    void StopCheckpointer() {
+        if (checkpointThread.joinable()) {
+            {
+                std::lock_guard lock(wakeMutex);
+                stopping = true;
+            }
+            wake.notify_one();
+            checkpointThread.join();
+        }
+        checkpointDb.reset();
+    }
+
+    void CheckpointLoop() {
+        std::unique_lock lock(wakeMutex);
+        while (!stopping) {
+            wake.wait_for(lock, kCheckpointInterval,
+                          [this] { return stopping || pendingWrites.load() >= kWritesBeforeCheckpoint; });
+            if (stopping) break;
+            if (pendingWrites.exchange(0) == 0) continue;
+            lock.unlock();
+            {
+                std::lock_guard checkpoint(checkpointMutex);
+                // Failures are left for the next round, Save() or closing the store.
+                sqlite3_wal_checkpoint_v2(checkpointDb->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                          nullptr);
+            }
+            lock.lock();
+        }
+    }
+
+    void NoteWrite() {
+        if (!checkpointThread.joinable()) return;
+        if (pendingWrites.fetch_add(1) + 1 == kWritesBeforeCheckpoint) {
+            // Taking the mutex orders this wake-up after the thread's predicate check.
+            { std::lock_guard lock(wakeMutex); }
+            wake.notify_one();
+        }
+    }
+
+    struct Value {
+        bool isInt = false;
+        int intValue = 0;
+        std::string text;
+    };
+
+    std::optional<Value> Read(const std::string& key) {
+        if (!select) return std::nullopt;
+        try {
+            StatementUse use(*select);
+            use->bind(1, key);
+            if (!use->executeStep()) return std::nullopt;
+            Value value;
+            value.isInt = use->getColumn(0).getString() == "int";
+            if (value.isInt) {
+                value.intValue = use->getColumn(1).getInt();
+            } else {
+                value.text = use->getColumn(2).getString();
+            }
+            return value;
+        } catch (const std::exception& e) {
+            Log::Error(fmt::format("settings store: reading \"{}\" failed: {}", key, e.what()));
+            return std::nullopt;
+        }
+    }
+
+    template <typename Bind>
+    bool Write(SQLite::Statement* statement, const char* what, const std::string& key, Bind bind) {
+        if (!statement) return false;
+        try {
+            StatementUse use(*statement);
+            bind(*statement);
+            use->exec();
+        } catch (const std::exception& e) {
+            Log::Error(fmt::format("settings store: {} \"{}\" failed: {}", what, key, e.what()));
+            return false;
+        }
+        NoteWrite();
+        return true;
+    }
+
+    void Notify(SettingsChange change) {
+        if (listener) listener(change);
+    }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
+    impl_->file = file;
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+
+    std::string error;
+    OpenResult result = impl_->OpenFile(error);
+    if (result == OpenResult::Unusable) {
+        impl_->Close();
+        std::string moveError;
+        if (auto aside = MoveAside(file, moveError)) {
+            Log::Error(fmt::format("settings store {} is not a usable database ({}); kept it as {} and started "
+                                   "an empty store",
+                                   file.string(), error, aside->string()));
+            result = impl_->OpenFile(error);
+        } else {
+            error += "; " + moveError;
+            result = OpenResult::Unavailable;
+        }
+    }
+    if (result == OpenResult::Ok) {
+        impl_->StartCheckpointer();
+        return;
+    }
+    impl_->Close();
+    Log::Error(fmt::format("settings store {} cannot be opened ({}); progress is kept in memory only",
+                           file.string(), error));
+    impl_->OpenMemory();
+}
+
+SettingsStore SettingsStore::OpenInMemory() {
+    auto impl = std::make_unique<Impl>();
+    impl->OpenMemory();
+    return SettingsStore(std::move(impl));
+}
+
+SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
+SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
+SettingsStore::~SettingsStore() = default;
+
+int SettingsStore::GetInt(const std::string& key) const { return GetInt(key, 0); }
+
+int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
+    auto value = impl_->Read(key);
+    return value && value->isInt ? value->intValue : defaultValue;
+}
+
+std::string SettingsStore::GetString(const std::string& key) const {
+    auto value = impl_->Read(key);
+    return value && !value->isInt ? value->text : std::string();
+}
+
+bool SettingsStore::HasKey(const std::string& key) const { return impl_->Read(key).has_value(); }
+
+bool SettingsStore::SetInt(const std::string& key, int value) {
+    bool ok = impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
+        s.bind(1, key);
+        s.bind(2, "int");
+        s.bind(3, value);
+        s.bind(4);
+    });
+    if (ok) impl_->Notify({SettingsChange::Kind::Int, key, value, {}});
+    return ok;
+}
+
+bool SettingsStore::SetString(const std::string& key, const std::string& value) {
+    bool ok = impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
+        s.bind(1, key);
+        s.bind(2, "string");
+        s.bind(3);
+        s.bind(4, value);
+    });
+    if (ok) impl_->Notify({SettingsChange::Kind::String, key, 0, value});
+    return ok;
+}
+
+bool SettingsStore::DeleteKey(const std::string& key) {
+    bool ok = impl_->Write(impl_->remove.get(), "deleting", key, [&](SQLite::Statement& s) { s.bind(1, key); });
+    if (ok) impl_->Notify({SettingsChange::Kind::Deleted, key, 0, {}});
+    return ok;
+}
+
+bool SettingsStore::DeleteAll() {
+    bool ok = impl_->Write(impl_->removeAll.get(), "deleting", "every key", [](SQLite::Statement&) {});
+    if (ok) impl_->Notify({SettingsChange::Kind::Cleared, {}, 0, {}});
+    return ok;
+}
+
+bool SettingsStore::Save() {
+    if (!impl_->db) return false;
+    if (impl_->file.empty()) return true;
+    std::lock_guard checkpoint(impl_->checkpointMutex);
+    int rc = sqlite3_wal_checkpoint_v2(impl_->db->getHandle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        Log::Error(fmt::format("settings store: saving {} failed: {}", impl_->file.string(),
+                               sqlite3_errmsg(impl_->db->getHandle())));
+        return false;
+    }
+    impl_->pendingWrites.store(0);
+    return true;
+}
+
+void SettingsStore::SetListener(Listener listener) { impl_->listener = std::move(listener); }
+
+bool SettingsStore::IsInMemory() const { return impl_->file.empty(); }
+
+const fs::path& SettingsStore::File() const { return impl_->file; }
+
+}  // namespace parapet

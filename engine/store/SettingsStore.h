@@ -1,0 +1,84 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace parapet {
+
+/// One successful write to the settings store, as seen by a listener.
+struct SettingsChange {
+    enum class Kind {
+        Int,      ///< `key` now holds `intValue`
+        String,   ///< `key` now holds `stringValue`
+        Deleted,  ///< `key` was deleted (reported even when it did not exist)
+        Cleared,  ///< every key was deleted; `key` is empty
+    };
+    Kind kind = Kind::Int;
+    std::string key;
+    int intValue = 0;
+    std::string stringValue;
+};
+
+/// The device's persistent store of named integers and strings, kept in one SQLite file.
+///
+/// Every write commits at once and survives a killed process; `Save()` additionally makes the
+/// store survive power loss. A key holds either an int or a string: reading it as the other type
+/// gives the absent default. The store never throws: a file that is not a usable database is
+/// moved aside (kept as `<file>.corrupt-<time>`) and replaced by an empty store, and a file that
+/// cannot be opened at all gives an in-memory store; both cases are logged as errors.
+///
+/// Main thread only (a private background thread checkpoints the write-ahead log).
+class SettingsStore {
+public:
+    using Listener = std::function<void(const SettingsChange&)>;
+
+    /// Opens or creates the store at `file`, creating its folder if needed.
+    explicit SettingsStore(const std::filesystem::path& file);
+    /// A store that lives only as long as the object; for tests and as the fallback.
+    static SettingsStore OpenInMemory();
+
+    /// A moved-from store may only be destroyed or assigned to.
+    SettingsStore(SettingsStore&&) noexcept;
+    SettingsStore& operator=(SettingsStore&&) noexcept;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+    /// Stops the checkpoint thread and closes the file.
+    ~SettingsStore();
+
+    /// The int under `key`; 0 when absent or when the key holds a string.
+    int GetInt(const std::string& key) const;
+    /// The int under `key`; `defaultValue` when absent or when the key holds a string.
+    int GetInt(const std::string& key, int defaultValue) const;
+    /// The string under `key`; empty when absent or when the key holds an int.
+    std::string GetString(const std::string& key) const;
+    /// Whether `key` exists, whatever its type.
+    bool HasKey(const std::string& key) const;
+
+    /// Writes replace the key's value and type. Each returns false (and logs) when the write
+    /// failed; the listener only hears about writes that succeeded.
+    bool SetInt(const std::string& key, int value);
+    bool SetString(const std::string& key, const std::string& value);
+    bool DeleteKey(const std::string& key);
+    bool DeleteAll();
+
+    /// Checkpoints the log into the main file with a full sync, so everything written so far
+    /// survives power loss. Blocks for the checkpoint (milliseconds); call it rarely.
+    bool Save();
+
+    /// Called after each successful write, on the calling (main) thread. One listener; an empty
+    /// function removes it.
+    void SetListener(Listener listener);
+
+    /// True when the store is not backed by a file (asked for, or the file could not be opened).
+    bool IsInMemory() const;
+    /// The store file; empty for an in-memory store.
+    const std::filesystem::path& File() const;
+
+private:
+    struct Impl;
+    explicit SettingsStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace parapet

@@ -1,0 +1,317 @@
+#include "engine/store/SettingsStore.h"
+
+#include "engine/core/Log.h"
+#include "StoreTestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace parapet {
+namespace {
+
+using parapet::testing::Entries;
+using parapet::testing::ReadBytes;
+using parapet::testing::ScratchDir;
+using parapet::testing::WriteBytes;
+namespace fs = std::filesystem;
+
+/// Collects the error lines logged while it lives.
+class ErrorCapture {
+public:
+    ErrorCapture() {
+        id_ = Log::AddListener([this](LogLevel level, const std::string& line) {
+            if (level == LogLevel::Error) lines.push_back(line);
+        });
+    }
+    ~ErrorCapture() { Log::RemoveListener(id_); }
+    std::vector<std::string> lines;
+
+private:
+    int id_ = 0;
+};
+
+/// What the four readers return for one key.
+struct Reading {
+    int asInt;
+    int asIntWithDefault7;
+    std::string asString;
+    bool exists;
+    bool operator==(const Reading&) const = default;
+};
+
+void PrintTo(const Reading& r, std::ostream* os) {
+    *os << "{int " << r.asInt << ", int/7 " << r.asIntWithDefault7 << ", string \"" << r.asString << "\", "
+        << (r.exists ? "exists" : "absent") << "}";
+}
+
+Reading Read(const SettingsStore& store, const std::string& key) {
+    return {store.GetInt(key), store.GetInt(key, 7), store.GetString(key), store.HasKey(key)};
+}
+
+struct OperationCase {
+    const char* name;
+    std::string key;
+    std::function<void(SettingsStore&)> writes;
+    Reading expected;
+};
+
+TEST(SettingsStoreTest, OperationsRoundTripThroughReopen) {
+    const std::string sqlKey = "coin'); DELETE FROM settings; --";
+    const std::string nulText("a\0b", 3);
+    const std::vector<OperationCase> cases = {
+        {"absent key", "coin", [](SettingsStore&) {}, {0, 7, "", false}},
+        {"int", "coin", [](SettingsStore& s) { s.SetInt("coin", 500); }, {500, 500, "", true}},
+        {"stored zero is not absent", "Level", [](SettingsStore& s) { s.SetInt("Level", 0); }, {0, 0, "", true}},
+        {"negative int", "star", [](SettingsStore& s) { s.SetInt("star", -3); }, {-3, -3, "", true}},
+        {"int limits", "max", [](SettingsStore& s) { s.SetInt("min", INT_MIN); s.SetInt("max", INT_MAX); },
+         {INT_MAX, INT_MAX, "", true}},
+        {"int overwritten", "coin", [](SettingsStore& s) { s.SetInt("coin", 1); s.SetInt("coin", 2); },
+         {2, 2, "", true}},
+        {"string", "version", [](SettingsStore& s) { s.SetString("version", "0.1.0"); }, {0, 7, "0.1.0", true}},
+        {"empty string exists", "LastClaimDate", [](SettingsStore& s) { s.SetString("LastClaimDate", ""); },
+         {0, 7, "", true}},
+        {"string with a NUL byte", "blob", [&](SettingsStore& s) { s.SetString("blob", nulText); },
+         {0, 7, nulText, true}},
+        {"string of digits stays a string", "n", [](SettingsStore& s) { s.SetString("n", "42"); },
+         {0, 7, "42", true}},
+        {"int replaced by string", "GunType", [](SettingsStore& s) { s.SetInt("GunType", 3); s.SetString("GunType", "x"); },
+         {0, 7, "x", true}},
+        {"string replaced by int", "GunType", [](SettingsStore& s) { s.SetString("GunType", "x"); s.SetInt("GunType", 3); },
+         {3, 3, "", true}},
+        {"keys are case-sensitive", "level", [](SettingsStore& s) { s.SetInt("Level", 4); }, {0, 7, "", false}},
+        {"deleted key", "coin", [](SettingsStore& s) { s.SetInt("coin", 5); s.DeleteKey("coin"); }, {0, 7, "", false}},
+        {"deleting one key keeps the others", "star",
+         [](SettingsStore& s) { s.SetInt("star", 2); s.SetInt("coin", 5); s.DeleteKey("coin"); }, {2, 2, "", true}},
+        {"deleting an absent key", "coin", [](SettingsStore& s) { s.DeleteKey("coin"); }, {0, 7, "", false}},
+        {"delete all", "version",
+         [](SettingsStore& s) { s.SetInt("coin", 5); s.SetString("version", "v"); s.DeleteAll(); }, {0, 7, "", false}},
+        {"write after delete all", "coin", [](SettingsStore& s) { s.DeleteAll(); s.SetInt("coin", 9); },
+         {9, 9, "", true}},
+        {"key with SQL in it is only a key", sqlKey, [&](SettingsStore& s) { s.SetString(sqlKey, "v"); },
+         {0, 7, "v", true}},
+        {"key with SQL in it leaves the other rows", "coin",
+         [&](SettingsStore& s) { s.SetInt("coin", 5); s.SetString(sqlKey, "v"); s.DeleteKey(sqlKey); },
+         {5, 5, "", true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path file = dir / "settings.db";
+        {
+            SettingsStore store(file);
+            ASSERT_FALSE(store.IsInMemory());
+            c.writes(store);
+            EXPECT_EQ(Read(store, c.key), c.expected) << "while open";
+        }
+        SettingsStore reopened(file);
+        EXPECT_EQ(Read(reopened, c.key), c.expected) << "after reopening";
+    }
+}
+
+TEST(SettingsStoreTest, InMemoryStoreWorksAndKeepsNoFile) {
+    SettingsStore store = SettingsStore::OpenInMemory();
+    EXPECT_TRUE(store.IsInMemory());
+    EXPECT_TRUE(store.File().empty());
+    store.SetInt("coin", 3);
+    store.SetString("version", "v");
+    EXPECT_EQ(Read(store, "coin"), (Reading{3, 3, "", true}));
+    EXPECT_EQ(store.GetString("version"), "v");
+    EXPECT_TRUE(store.Save());
+    SettingsStore other = SettingsStore::OpenInMemory();
+    EXPECT_FALSE(other.HasKey("coin"));
+}
+
+TEST(SettingsStoreTest, WritesSurviveAKilledProcess) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.db";
+    {
+        SettingsStore store(file);
+        store.SetInt("GrenadeCount", 4);
+        store.SetInt("star", 1);
+    }
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // No destructor, no Save(): the process dies right after its last write returns.
+        SettingsStore store(file);
+        bool ok = store.SetInt("coin", 750) && store.SetString("LastClaimDate", "2024-05-01 00:00:00") &&
+                  store.SetInt("GrenadeCount", 3) && store.DeleteKey("star");
+        if (!ok) _exit(2);
+        kill(getpid(), SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child status " << status;
+
+    ErrorCapture errors;
+    SettingsStore store(file);
+    EXPECT_FALSE(store.IsInMemory());
+    EXPECT_EQ(store.GetInt("coin"), 750);
+    EXPECT_EQ(store.GetString("LastClaimDate"), "2024-05-01 00:00:00");
+    EXPECT_EQ(store.GetInt("GrenadeCount"), 3);
+    EXPECT_FALSE(store.HasKey("star"));
+    EXPECT_TRUE(errors.lines.empty());
+}
+
+TEST(SettingsStoreTest, SaveCopiesEverythingIntoTheMainFile) {
+    ScratchDir dir;
+    SettingsStore store(dir / "settings.db");
+    store.SetInt("coin", 120);
+    store.SetString("version", "0.1.0");
+    ASSERT_TRUE(store.Save());
+    // The main file alone, without its write-ahead log, must now hold the values.
+    fs::copy_file(dir / "settings.db", dir / "copy.db");
+    SettingsStore copy(dir / "copy.db");
+    EXPECT_EQ(copy.GetInt("coin"), 120);
+    EXPECT_EQ(copy.GetString("version"), "0.1.0");
+}
+
+/// How many keys the main file alone holds, ignoring its write-ahead log; -1 if it cannot be read.
+int CheckpointedCount(const fs::path& file, const fs::path& copy) {
+    try {
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        SQLite::Database db(copy, SQLite::OPEN_READWRITE);
+        if (!db.tableExists("settings")) return -1;
+        SQLite::Statement query(db, "SELECT count(*) FROM settings");
+        query.executeStep();
+        return query.getColumn(0).getInt();
+    } catch (const std::exception&) {
+        return -1;  // caught mid-checkpoint; look again
+    }
+}
+
+TEST(SettingsStoreTest, BackgroundThreadCheckpointsAGrowingLog) {
+    ScratchDir dir;
+    SettingsStore store(dir / "settings.db");
+    for (int i = 0; i < 300; ++i) store.SetInt("k" + std::to_string(i), i);
+    // Generous deadline: this only waits for the thread, it measures nothing.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int count = -1;
+    while ((count = CheckpointedCount(dir / "settings.db", dir / "copy.db")) < 300 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(count, 300);
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const fs::path& file)> damage;
+};
+
+TEST(SettingsStoreTest, UnusableFileIsMovedAsideAndReplaced) {
+    const std::vector<DamageCase> cases = {
+        {"garbage bytes",
+         [](const fs::path& file) {
+             WriteBytes(file, std::string(4096, '\x5a') + "definitely not a database");
+             WriteBytes(file.string() + "-wal", "stale log");
+         }},
+        {"damaged pages",
+         [](const fs::path& file) {
+             {
+                 SettingsStore store(file);
+                 for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(100, 'v'));
+                 store.Save();
+             }
+             std::string bytes = ReadBytes(file);
+             ASSERT_GT(bytes.size(), 3 * 4096u);
+             // Keep the header page, scribble over the pages of the table.
+             for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+             WriteBytes(file, bytes);
+         }},
+        {"a database without our table's columns",
+         [](const fs::path& file) {
+             SQLite::Database db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+             db.exec("CREATE TABLE settings (name TEXT, amount REAL)");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path file = dir / "settings.db";
+        c.damage(file);
+        const std::string damaged = ReadBytes(file);
+        const bool hadLog = fs::exists(file.string() + "-wal");
+        const std::string log = hadLog ? ReadBytes(file.string() + "-wal") : "";
+
+        ErrorCapture errors;
+        {
+            SettingsStore store(file);
+            EXPECT_FALSE(store.IsInMemory());
+            EXPECT_FALSE(store.HasKey("key1"));
+            EXPECT_TRUE(store.SetInt("coin", 500));
+            ASSERT_EQ(errors.lines.size(), 1u);
+            EXPECT_NE(errors.lines[0].find(file.string()), std::string::npos) << errors.lines[0];
+        }
+
+        std::string aside;
+        for (const auto& name : Entries(dir.Path())) {
+            if (name.rfind("settings.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+                name.find("-shm") == std::string::npos) {
+                EXPECT_TRUE(aside.empty()) << "two copies: " << aside << ", " << name;
+                aside = name;
+            }
+        }
+        ASSERT_FALSE(aside.empty());
+        EXPECT_TRUE(ReadBytes(dir / aside) == damaged) << "the damaged file is kept as it was";
+        if (hadLog) {
+            EXPECT_EQ(ReadBytes(dir / (aside + "-wal")), log);
+        }
+
+        SettingsStore reopened(file);
+        EXPECT_EQ(reopened.GetInt("coin"), 500);
+        EXPECT_EQ(errors.lines.size(), 1u) << "the new store opens cleanly";
+    }
+}
+
+TEST(SettingsStoreTest, UnopenableFileFallsBackToMemory) {
+    ScratchDir dir;
+    WriteBytes(dir / "not-a-folder", "x");
+    ErrorCapture errors;
+    SettingsStore store(dir / "not-a-folder" / "settings.db");
+    EXPECT_TRUE(store.IsInMemory());
+    EXPECT_EQ(errors.lines.size(), 1u);
+    EXPECT_TRUE(store.SetInt("coin", 9));
+    EXPECT_EQ(store.GetInt("coin"), 9);
+    EXPECT_EQ(ReadBytes(dir / "not-a-folder"), "x");
+}
+
+TEST(SettingsStoreTest, ListenerHearsEveryWrite) {
+    SettingsStore store = SettingsStore::OpenInMemory();
+    std::vector<std::string> heard;
+    store.SetListener([&](const SettingsChange& change) {
+        switch (change.kind) {
+            case SettingsChange::Kind::Int: heard.push_back(change.key + "=" + std::to_string(change.intValue)); break;
+            case SettingsChange::Kind::String: heard.push_back(change.key + "=\"" + change.stringValue + "\""); break;
+            case SettingsChange::Kind::Deleted: heard.push_back("-" + change.key); break;
+            case SettingsChange::Kind::Cleared: heard.push_back("clear" + change.key); break;
+        }
+        // The change is already stored when the listener hears it.
+        if (change.kind == SettingsChange::Kind::Int) {
+            EXPECT_EQ(store.GetInt(change.key), change.intValue);
+        }
+    });
+    store.SetInt("coin", 500);
+    store.SetString("version", "0.1.0");
+    store.GetInt("coin");
+    store.HasKey("coin");
+    store.DeleteKey("coin");
+    store.DeleteAll();
+    store.SetInt("Level", 1);
+    store.SetListener({});
+    store.SetInt("Level", 2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"coin=500", "version=\"0.1.0\"", "-coin", "clear", "Level=1"}));
+}
+
+}  // namespace
+}  // namespace parapet

@@ -1,0 +1,50 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
+#include "engine/io/Document.h"
+
+namespace parapet::test {
+
+/// A world for behaviour tests: a content library (the shipped content unless told otherwise), a
+/// fixture document built from a JSON string, fixed 1/60 s frames, and an in-memory trace of log
+/// lines and scene loads.
+class TestWorld {
+public:
+    explicit TestWorld(const std::string& contentDir = PARAPET_SOURCE_DIR "/content");
+    ~TestWorld();
+
+    World& world() { return world_; }
+    ContentLibrary& library() { return *library_; }
+    Trace& trace() { return trace_; }
+
+    /// Builds a fixture: a scene document ({"objects": [...]}) as JSON text. Returns false when the
+    /// document had errors.
+    bool Load(const std::string& sceneJson);
+    /// Adds a template document under `name` ("templates/Bullet") for Instantiate.
+    void AddTemplate(const std::string& name, const std::string& json);
+
+    /// Runs `frames` frames of `dt` unscaled seconds.
+    void Step(int frames = 1, double dt = 1.0 / 60.0);
+    /// Runs frames until `seconds` of game time have passed.
+    void RunFor(double seconds, double dt = 1.0 / 60.0);
+
+    SceneObject* Find(const std::string& nameOrPath) { return world_.FindIncludingInactive(nameOrPath); }
+    template <class T>
+    T* Get(const std::string& nameOrPath) {
+        SceneObject* o = Find(nameOrPath);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    /// Log lines seen so far whose text contains `part`.
+    int LogCount(const std::string& part) const;
+
+private:
+    Trace trace_;
+    World world_;
+    ContentLibrary* library_ = nullptr;
+    int logListener_ = 0;
+};
+
+}  // namespace parapet::test
