@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <initializer_list>
 #include <mutex>
 #include <numbers>
 
@@ -21,7 +21,7 @@ using Buffer = std::vector<float>;
 
 std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
 
-/// A small xorshift generator: the same seed gives the same noise on every platform.
+/// A small xorshift generator: the same seed gives the same sequence everywhere.
 class Xorshift32 {
 public:
     explicit Xorshift32(uint32_t seed) : state_(seed != 0 ? seed : 0x9E3779B9u) {}
@@ -497,7 +497,7 @@ Buffer RocketLaunch(Xorshift32& rng) {
         const std::size_t remaining = out.size() - n;
         if (remaining < fadeOut) env *= static_cast<float>(remaining) / static_cast<float>(fadeOut);
         const float flutter = 1.0f + 5.0f * turbulence.Low(rng.Bipolar());
-        float sample = 0.9f * hiss.Low(band.BandPass(noise, centre, 0.55f));
+        float sample = 0.8f * hiss.Low(band.BandPass(noise, centre, 0.3f));
         sample += 0.6f * lowBand.BandPass(noise, 0.5f * centre, 0.8f);
         sample += 3.0f * rumble.Low(noise);
         sample *= env * flutter;
@@ -553,7 +553,7 @@ Buffer DroneEngine(Xorshift32& rng) {
     return out;
 }
 
-/// Percussion and plucks for the music, each laid in by start time.
+/// A soft kick for the music: a sine dropping from 110 Hz to 45 Hz.
 void AddKick(Buffer& out, double at, float gain) {
     const std::size_t first = Samples(at);
     const std::size_t last = std::min(out.size(), first + Samples(0.3));
@@ -566,6 +566,7 @@ void AddKick(Buffer& out, double at, float gain) {
     }
 }
 
+/// A burst of band-limited noise: hi-hats and rim shots.
 void AddNoiseHit(Buffer& out, Xorshift32& rng, double at, float gain, float tau, float lowCut, float highCut) {
     const std::size_t first = Samples(at);
     const std::size_t last = std::min(out.size(), first + Samples(tau * 6.0f));
@@ -585,10 +586,11 @@ Buffer BackgroundMusic(Xorshift32& rng) {
     constexpr double kBeat = 0.5;  // 120 beats a minute
     constexpr int kBars = 8;
     constexpr double kLength = kBars * 4 * kBeat;
-    // Notes that ring past the end are folded back onto the start, so the loop point is seamless.
-    constexpr double kTail = 2.0;
+    // Everything is laid into two loops' worth of room, then what rang past the end is folded
+    // back onto the start: the loop point sounds as if the music had simply carried on. Any
+    // note shorter than the loop folds whole.
     const std::size_t loopSamples = Samples(kLength);
-    Buffer out(loopSamples + Samples(kTail));
+    Buffer out(2 * loopSamples);
 
     struct Chord {
         int root;                  ///< bass note (MIDI)

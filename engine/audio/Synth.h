@@ -9,8 +9,9 @@
 namespace parapet {
 
 /// The game's sound effects and music, made from code rather than shipped as sound files.
-/// Every clip is mono, 44100 Hz, peak-normalised to about -1 dBFS, free of DC, and the same
-/// bytes on every run: each clip draws its noise from its own generator seeded by its name.
+/// Every clip is mono, 44100 Hz, peak-normalised to about -1 dBFS and free of DC. A clip is the
+/// same bytes on every run of a build: each clip draws its noise from its own generator seeded
+/// by its name, never from the clock. (A different maths library may change the last bits.)
 ///
 /// Clips: "Gunshot", "DeathGunshot", "Blast", "SoldierDeath", "Coin", "Reload", "WinFanfare",
 /// "RocketLaunch", and the two loops "DroneEngine" and "BackgroundMusic" (their `loop` flag is

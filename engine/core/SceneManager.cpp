@@ -35,7 +35,7 @@ bool SceneManager::LoadSceneNow(int index) {
     world_.UnloadSceneObjects();
     active_ = index;
     bool ok = builder_ ? builder_(world_, index) : false;
-    if (!ok) Log::Error(fmt::format("Scene {} could not be built", index));
+    if (!ok) Log::Error(fmt::format("Scene {} ({}) was built with errors", index, buildList_[static_cast<size_t>(index)]));
     ++loads_;
     auto copy = listeners_;
     for (auto& [id, listener] : copy) listener(index);

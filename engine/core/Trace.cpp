@@ -13,25 +13,28 @@ Trace::~Trace() {
 bool Trace::Open(const std::string& path) {
     if (file_) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "w");
+    // Line-buffered, so a run that is killed still leaves every whole line it recorded.
+    if (file_) std::setvbuf(file_, nullptr, _IOLBF, 1 << 16);
     return file_ != nullptr;
 }
 
 void Trace::Record(const std::string& kind, nlohmann::json members) {
-    nlohmann::json line = nlohmann::json::object();
+    // Members in a fixed order: frame, time, kind, then the event's own.
+    nlohmann::ordered_json ordered = nlohmann::ordered_json::object();
     World* world = World::Current();
-    line["frame"] = world ? world->clock.frameCount : 0;
+    ordered["frame"] = world ? world->clock.frameCount : 0;
     // Rounded to microseconds so the text does not depend on float printing noise.
     double t = world ? world->clock.time : 0.0;
-    line["time"] = std::round(t * 1e6) / 1e6;
-    line["kind"] = kind;
+    ordered["time"] = std::round(t * 1e6) / 1e6;
+    ordered["kind"] = kind;
     if (members.is_object())
-        for (auto& [k, v] : members.items()) line[k] = v;
+        for (auto& [k, v] : members.items()) ordered[k] = v;
     if (file_) {
-        std::string text = line.dump();
+        std::string text = ordered.dump();
         std::fputs(text.c_str(), file_);
         std::fputc('\n', file_);
     }
-    if (keep_) records_.push_back(std::move(line));
+    if (keep_) records_.push_back(nlohmann::json::parse(ordered.dump()));
 }
 
 std::vector<nlohmann::json> Trace::OfKind(const std::string& kind) const {

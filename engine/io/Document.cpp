@@ -215,6 +215,8 @@ bool BuildScene(World& world, ContentLibrary& library, const Json& scene) {
             for (auto& o : (*doc)["objects"]) builder.Object(o, nullptr, scope, 0);
     builder.Context().RunFixups();
     world.EndBatch();
+    if (builder.Context().ErrorCount() > 0)
+        Log::Error(fmt::format("The scene had {} content errors", builder.Context().ErrorCount()));
     return builder.Context().ErrorCount() == 0;
 }
 

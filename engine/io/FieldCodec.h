@@ -126,6 +126,37 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
+/// Lists of references resolve each element by its index once the document is built; a later
+/// load of the same list (an instance's override) may change its length, so a pending element
+/// of an earlier load that no longer exists is skipped rather than written through a stale pointer.
+template <class T>
+struct FieldCodec<std::vector<Ref<T>>> {
+    static void Load(std::vector<Ref<T>>& v, const nlohmann::json& j, LoadScope& scope) {
+        v.clear();
+        if (!j.is_array()) return;
+        v.resize(j.size());
+        std::vector<Ref<T>>* list = &v;
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (j[i].is_null()) continue;
+            scope.DeferRef(j[i].get<std::string>(), [list, i](SceneObject* o, Component* c) {
+                if (i >= list->size()) return;
+                if constexpr (std::is_same_v<T, SceneObject>) {
+                    (*list)[i] = o;
+                } else {
+                    T* t = c ? dynamic_cast<T*>(c) : nullptr;
+                    if (!t && o) t = o->GetComponent<T>();
+                    (*list)[i] = t;
+                }
+            });
+        }
+    }
+    static nlohmann::json Dump(const std::vector<Ref<T>>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(FieldCodec<Ref<T>>::Dump(e));
+        return a;
+    }
+};
+
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static void Load(std::vector<V>& v, const nlohmann::json& j, LoadScope& scope) {

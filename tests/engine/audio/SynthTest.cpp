@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -56,10 +58,6 @@ int LongestRunAtPeak(const std::vector<int16_t>& s) {
         longest = std::max(longest, run);
     }
     return longest;
-}
-
-int Step(const std::vector<int16_t>& s, std::size_t i, std::size_t j) {
-    return std::abs(static_cast<int>(s[j]) - static_cast<int>(s[i]));
 }
 
 class SynthClip : public ::testing::TestWithParam<ClipCase> {
@@ -129,23 +127,28 @@ TEST_P(SynthLoop, RunsSmoothlyFromItsEndIntoItsStart) {
     const auto clip = Clip();
     ASSERT_NE(clip, nullptr);
     const auto& s = clip->samples;
-    const std::size_t n = s.size();
-    constexpr std::size_t kWindow = 256;
+    const auto n = static_cast<long>(s.size());
+    constexpr long kWindow = 1024;
     ASSERT_GT(n, 2 * kWindow);
-    // Compare the step across the seam with the steps just before and just after it: a tone cut
-    // mid-cycle or a note tail chopped off jumps far more than the signal ever moves locally.
-    int localStep = 1;
-    for (std::size_t i = n - kWindow; i + 1 < n; ++i) localStep = std::max(localStep, Step(s, i, i + 1));
-    for (std::size_t i = 0; i + 1 < kWindow; ++i) localStep = std::max(localStep, Step(s, i, i + 1));
-    EXPECT_LE(Step(s, n - 1, 0), localStep) << "first sample " << s.front() << ", last " << s.back();
-    // The slope carries on, too: the second difference across the seam is no bigger than nearby.
-    int localCurve = 1;
-    for (std::size_t i = 1; i + 1 < kWindow; ++i)
-        localCurve = std::max(localCurve, std::abs(s[i + 1] - 2 * s[i] + s[i - 1]));
-    for (std::size_t i = n - kWindow; i + 1 < n; ++i)
-        localCurve = std::max(localCurve, std::abs(s[i + 1] - 2 * s[i] + s[i - 1]));
-    EXPECT_LE(std::abs(s[0] - 2 * s[n - 1] + s[n - 2]), 2 * localCurve);
-    EXPECT_LE(std::abs(s[1] - 2 * s[0] + s[n - 1]), 2 * localCurve);
+    // Read the clip as it plays on repeat: index -1 is the last sample.
+    auto at = [&](long i) { return static_cast<double>(s[static_cast<std::size_t>((i % n + n) % n)]); };
+    auto step = [&](long i) { return at(i + 1) - at(i); };
+    auto curve = [&](long i) { return at(i + 1) - 2.0 * at(i) + at(i - 1); };
+    // Typical first and second differences around the seam, leaving out the ones that span it.
+    double steps = 0.0, curves = 0.0;
+    int count = 0;
+    for (long i = -kWindow; i < kWindow; ++i) {
+        if (i >= -2 && i <= 0) continue;
+        steps += step(i) * step(i);
+        curves += curve(i) * curve(i);
+        ++count;
+    }
+    const double rmsStep = std::sqrt(steps / count), rmsCurve = std::sqrt(curves / count);
+    // A tone cut mid-cycle, or a note whose tail was chopped off at the end instead of carried
+    // over to the start, bends the waveform at the seam far more sharply than anywhere near it.
+    EXPECT_LE(std::abs(step(-1)), 4.0 * rmsStep) << "first sample " << s.front() << ", last " << s.back();
+    EXPECT_LE(std::abs(curve(-1)), 4.0 * rmsCurve);
+    EXPECT_LE(std::abs(curve(0)), 4.0 * rmsCurve);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, SynthOneShot, ::testing::ValuesIn(ClipsThatLoop(false)),
@@ -194,26 +197,47 @@ TEST(Synth, MakeSharesOneClipAcrossCallsAndThreads) {
     EXPECT_NE(Synth::Render("Reload"), seen[0]) << "Render bypasses the cache";
 }
 
-TEST(Synth, DroneEngineHoldsAWholeNumberOfItsPeriods) {
+/// Magnitude of the spectrum of `s` at `hz`, any frequency rather than only whole bins (Goertzel).
+double Magnitude(const std::vector<double>& s, double rate, double hz) {
+    const double coeff = 2.0 * std::cos(2.0 * std::numbers::pi * hz / rate);
+    const double* v = s.data();
+    double s1 = 0.0, s2 = 0.0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double s0 = v[i] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - coeff * s1 * s2));
+}
+
+TEST(Synth, DroneEngineTonesEachFitAWholeNumberOfCycles) {
     const auto clip = Synth::Make("DroneEngine");
     ASSERT_NE(clip, nullptr);
-    const auto& s = clip->samples;
-    const std::size_t n = s.size();
-    // The repeat period of the tone is the lag (44 to 294 Hz) at which the clip, read around the
-    // loop, best matches itself. A part of the tone that does not fit a whole number of times
-    // into the clip would be cut mid-cycle at every repeat.
-    constexpr std::size_t kSpan = 8820;
-    std::size_t bestLag = 0;
-    double best = -1e300;
-    for (std::size_t lag = 150; lag <= 1000; ++lag) {
+    // Averaging blocks of 9 samples keeps the low tones and brings the rate to 4900 Hz, a whole
+    // number, so that whole-hertz tones stay whole hertz.
+    constexpr std::size_t kBlock = 9;
+    std::vector<double> low;
+    for (std::size_t i = 0; i + kBlock <= clip->samples.size(); i += kBlock) {
         double sum = 0.0;
-        for (std::size_t i = 0; i < kSpan; ++i) sum += static_cast<double>(s[n - kSpan + i]) * s[(n - kSpan + i + lag) % n];
-        if (sum > best) best = sum, bestLag = lag;
+        for (std::size_t j = i; j < i + kBlock; ++j) sum += clip->samples[j];
+        low.push_back(sum / kBlock);
     }
-    double energy = 0.0;
-    for (std::size_t i = n - kSpan; i < n; ++i) energy += static_cast<double>(s[i]) * s[i];
-    EXPECT_GT(best / energy, 0.8) << "the drone should be a steady tone, period " << bestLag;
-    EXPECT_EQ(n % bestLag, 0u) << "period " << bestLag << " samples";
+    const double rate = 44100.0 / kBlock;
+    // Over a clip of exactly one second, a tone that repeats seamlessly peaks on a whole hertz;
+    // one cut mid-cycle at every repeat peaks between them.
+    ASSERT_NEAR(clip->Length(), 1.0f, 1e-6f);
+    std::vector<std::pair<double, double>> spectrum;  // (Hz, magnitude)
+    for (double hz = 40.0; hz <= 400.0; hz += 0.25) spectrum.emplace_back(hz, Magnitude(low, rate, hz));
+    double strongest = 0.0;
+    for (const auto& [hz, m] : spectrum) strongest = std::max(strongest, m);
+    int tones = 0;
+    for (std::size_t i = 1; i + 1 < spectrum.size(); ++i) {
+        const auto [hz, m] = spectrum[i];
+        if (m < 0.35 * strongest || m < spectrum[i - 1].second || m < spectrum[i + 1].second) continue;
+        ++tones;
+        EXPECT_NEAR(hz, std::round(hz), 0.1) << "a strong tone at " << hz << " Hz";
+    }
+    EXPECT_GE(tones, 2) << "the drone should hum with several clear tones";
 }
 
 TEST(Synth, CoinRingsAtItsTwoBrightPitches) {
@@ -229,6 +253,23 @@ TEST(Synth, CoinRingsAtItsTwoBrightPitches) {
     };
     EXPECT_NEAR(pitchHz(0.01, 0.07), 987.8, 40.0);   // B5
     EXPECT_NEAR(pitchHz(0.09, 0.2), 1318.5, 40.0);   // E6
+}
+
+TEST(SynthAudioClip, LengthCountsFramesNotSamples) {
+    struct Case {
+        int rate;
+        int channels;
+        std::size_t samples;
+        float seconds;
+    };
+    for (const Case& c : {Case{44100, 1, 22050, 0.5f}, Case{22050, 2, 44100, 1.0f}, Case{10, 2, 5, 0.2f},
+                          Case{44100, 0, 100, 0.0f}, Case{0, 1, 100, 0.0f}}) {
+        AudioClip clip;
+        clip.sampleRate = c.rate;
+        clip.channels = c.channels;
+        clip.samples.resize(c.samples);
+        EXPECT_NEAR(clip.Length(), c.seconds, 1e-4f) << c.rate << " Hz, " << c.channels << " channels";
+    }
 }
 
 class SynthWavFile : public ::testing::Test {

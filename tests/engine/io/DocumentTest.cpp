@@ -132,3 +132,23 @@ TEST(Documents, NamesOutsideTheContentFolderAreRefused) {
 
 }  // namespace
 }  // namespace parapet
+
+namespace parapet {
+namespace {
+
+TEST(Documents, AnOverrideMayLengthenAListOfReferences) {
+    test::TestWorld w;
+    w.AddTemplate("templates/Squad", R"({"root": {"id": "r", "name": "Squad", "components": [
+        {"type": "DocProbe", "spots": ["#a"]}], "children": [{"id": "a", "name": "A"}]}})");
+    ASSERT_TRUE(w.Load(R"({"objects": [
+        {"id": "x", "name": "X"}, {"id": "y", "name": "Y"}, {"id": "z", "name": "Z"},
+        {"template": "templates/Squad", "overrides": {"": {"DocProbe": {"spots": ["#x", "#y", "#z"]}}}}
+    ]})"));
+    auto* probe = w.Get<DocProbe>("Squad");
+    ASSERT_EQ(probe->spots.size(), 3u);
+    EXPECT_EQ(probe->spots[0]->name, "X");
+    EXPECT_EQ(probe->spots[2]->name, "Z");
+}
+
+}  // namespace
+}  // namespace parapet

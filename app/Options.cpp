@@ -1,0 +1,79 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cctype>
+
+namespace parapet {
+
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
+    Options o;
+    CLI::App app{"Parapet: a 3D cover shooter.", "parapet"};
+    app.set_version_flag("--version", PARAPET_VERSION);
+    std::string window;
+    app.add_flag("--headless", o.headless, "run without a window, deterministically");
+    app.add_flag("--autoplay", o.autoplay, "a bot plays");
+    app.add_option("--frames", o.frames, "frames to run (headless and screenshots)")->check(CLI::Range(1L, 100000000L));
+    app.add_option("--script", o.script, "headless script of timed inputs (JSON lines)")->check(CLI::ExistingFile);
+    app.add_option("--trace", o.trace, "write the headless trace (JSON lines) to this file");
+    app.add_option("--screenshot", o.screenshot, "render --frames frames, save this PNG and exit");
+    app.add_option("--data-dir", o.dataDir, "keep the settings, cache and logs under this folder");
+    app.add_option("--content", o.contentDir, "the content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--seed", o.seed, "seed of the random source");
+    app.add_option("--level", o.level, "play this level instead of the stored one")->check(CLI::Range(1, 1000000));
+    app.add_flag("--offline", o.offline, "behave as if there were no internet");
+    app.add_option("--fps", o.fps, "target frame rate")->check(CLI::Range(1, 1000));
+    app.add_option("--window", window, "window size WxH, e.g. 1280x720");
+    app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
+    app.add_option("--gpu-name", o.gpuName, "report this GPU name (quality tiers)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::CallForVersion&) {
+        std::puts(PARAPET_VERSION);
+        exitCode = 0;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        std::fprintf(stderr, "parapet: error: %s\n", what.c_str());
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (!window.empty()) {
+        auto digits = [](const std::string& t) {
+            return t.size() >= 2 && t.size() <= 5 &&
+                   std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+        };
+        size_t x = window.find('x');
+        std::string w = x == std::string::npos ? "" : window.substr(0, x);
+        std::string h = x == std::string::npos ? "" : window.substr(x + 1);
+        if (!digits(w) || !digits(h)) {
+            std::fprintf(stderr, "parapet: error: --window wants WIDTHxHEIGHT, e.g. 1280x720, not \"%s\"\n", window.c_str());
+            exitCode = 2;
+            return std::nullopt;
+        }
+        o.windowWidth = std::stoi(w);
+        o.windowHeight = std::stoi(h);
+    }
+    if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
+    if (o.headless && !o.screenshot.empty()) {
+        std::fputs("parapet: error: --screenshot renders a window; it cannot be combined with --headless\n", stderr);
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (!o.script.empty() && !o.headless) {
+        std::fputs("parapet: error: --script is for --headless runs\n", stderr);
+        exitCode = 2;
+        return std::nullopt;
+    }
+    exitCode = 0;
+    return o;
+}
+
+}  // namespace parapet

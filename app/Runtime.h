@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
+#include "engine/services/Platform.h"
+
+namespace parapet {
+
+class ContentLibrary;
+class ScriptedInput;
+class SimulatedPacingClock;
+
+/// One run of the game: the platform (store, folders, outside services), the world with the
+/// engine's systems, the trace, and the start scene. Headless, windowed and screenshot runs all
+/// start here.
+class Runtime {
+public:
+    explicit Runtime(const Options& options);
+    ~Runtime();
+
+    /// Builds the platform and opens the start scene. False after printing one error line.
+    bool Start();
+    /// One frame of `seconds` unscaled seconds.
+    void Frame(double seconds);
+    /// Handles one script entry that is not input (click, aim, dump, focus, quit).
+    void HandleScriptEntry(const nlohmann::json& entry);
+    /// The app is quitting: the lifecycle events go out.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
+
+    World& world() { return *world_; }
+    Trace& trace() { return trace_; }
+    Platform& platform() { return *platform_; }
+
+private:
+    void InstallSystems(std::unique_ptr<ScriptedInput> script, const std::string& content);
+    void WireTrace();
+
+    Options options_;
+    Trace trace_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<World> world_;
+    ContentLibrary* library_ = nullptr;
+    int logListener_ = 0;
+    int analyticsListener_ = 0;
+    int vibrationListener_ = 0;
+    std::unique_ptr<SimulatedPacingClock> simulatedClock_;
+    long frames_ = 0;
+    bool quitRequested_ = false;
+    bool quitSent_ = false;
+};
+
+}  // namespace parapet

@@ -1,0 +1,106 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/Camera.h"
+
+namespace parapet {
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
+    : backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {}
+
+AudioSystem::~AudioSystem() {
+    for (auto& ref : playing_)
+        if (AudioSource* s = ref.Get(); s && s->voice_ >= 0) backend_->Stop(s->voice_);
+}
+
+void AudioSystem::SetListener(SceneObject* object) {
+    listenerObject_ = object;
+    if (object) UpdateListener(object->world());
+}
+
+void AudioSystem::SetListenerPose(Vec3 position, Quat rotation) {
+    listenerPosition_ = position;
+    listenerRotation_ = rotation;
+}
+
+void AudioSystem::UpdateListener(const World& world) {
+    const Transform* pose = nullptr;
+    if (SceneObject* o = listenerObject_.Get())
+        pose = &o->transform;
+    else if (Camera* camera = Camera::Main(world))
+        pose = &camera->transform();
+    if (!pose) return;
+    listenerPosition_ = pose->Position();
+    listenerRotation_ = pose->Rotation();
+}
+
+int AudioSystem::PlayingCount() const {
+    int n = 0;
+    for (auto& ref : playing_)
+        if (AudioSource* s = ref.Get(); s && s->playing_) ++n;
+    return n;
+}
+
+VoiceMix AudioSystem::MixFor(const AudioSource& source) const {
+    VoiceMix mix{std::clamp(source.volume, 0.0f, 1.0f), 0.0f};
+    float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
+    if (blend <= 0) return mix;
+    Vec3 offset = source.transform().Position() - listenerPosition_;
+    float distance = glm::length(offset);
+    float nearest = std::max(source.minDistance, 1e-3f);
+    float farthest = std::max(source.maxDistance, nearest);
+    float attenuation = nearest / std::clamp(distance, nearest, farthest);
+    float pan = distance > 1e-4f ? glm::dot(offset / distance, Right(listenerRotation_)) : 0.0f;
+    mix.gain *= 1.0f + (attenuation - 1.0f) * blend;
+    mix.pan = pan * blend;
+    return mix;
+}
+
+void AudioSystem::Start(AudioSource& source) {
+    SoundPlay play{source.playingClip_->name, source.volume, source.pitch, source.spatialBlend > 0, source.loop};
+    source.voice_ = backend_->Play(source.playingClip_, play, MixFor(source));
+    playing_.emplace_back(&source);
+    if (playListener_) playListener_(play);
+}
+
+void AudioSystem::Stop(AudioSource& source) {
+    if (source.voice_ >= 0) backend_->Stop(source.voice_);
+    source.voice_ = -1;
+    // Render compacts the list; a reset entry is skipped until then.
+    for (auto& ref : playing_)
+        if (ref.Get() == &source) ref.Reset();
+}
+
+void AudioSystem::Render(World& world) {
+    const double dt = world.clock.deltaTime;
+    const long frame = world.clock.frameCount;
+    UpdateListener(world);
+    for (auto& ref : playing_) {
+        AudioSource* s = ref.Get();
+        if (!s || !s->playing_) {
+            ref.Reset();
+            continue;
+        }
+        float length = s->playingClip_->Length();
+        if (frame > s->startFrame_) s->time += static_cast<float>(dt * std::max(0.0f, s->pitch));
+        if (s->loop) {
+            if (length > 0) s->time = std::fmod(s->time, length);
+        } else if (s->time >= length) {
+            if (s->voice_ >= 0) backend_->Stop(s->voice_);
+            s->voice_ = -1;
+            s->playing_ = false;
+            s->time = 0;
+            s->playingClip_.reset();
+            ref.Reset();
+            continue;
+        }
+        if (s->voice_ >= 0 && s->spatialBlend > 0) backend_->Update(s->voice_, MixFor(*s));
+    }
+    std::erase_if(playing_, [](const Ref<AudioSource>& r) { return !r; });
+}
+
+}  // namespace parapet

@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/math/MathTypes.h"
+
+namespace parapet {
+
+class AudioSource;
+
+/// Plays a world's audio sources through a backend and keeps the listener.
+///
+/// The listener is the object given to SetListener, else the world's main camera, else the pose
+/// given to SetListenerPose; it is read once per frame.
+///
+/// Phase: Render, after the late steps, so the listener follows the camera's final pose of the
+/// frame. There it advances every playing source by the frame's game time (skipping the frame the
+/// source started in), stops sources whose clip ran out, and updates the gain and panning of 3D
+/// sources. Sources start and stop their voices at once when Play and Stop are called.
+///
+/// 3D sources: full volume up to minDistance, then minDistance / distance down to its value at
+/// maxDistance; panned by the side of the listener they are on. spatialBlend mixes that with 2D.
+class AudioSystem : public WorldSystem {
+public:
+    /// With no backend given, the null backend.
+    explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);
+    ~AudioSystem() override;
+
+    AudioBackend& Backend() { return *backend_; }
+
+    /// The listener follows this object's world pose instead of the main camera's; nullptr to go
+    /// back to the main camera.
+    void SetListener(SceneObject* object);
+    /// Places the listener when there is neither a listener object nor a camera.
+    void SetListenerPose(Vec3 position, Quat rotation = Quat(1, 0, 0, 0));
+    /// Where the listener was at the last update.
+    Vec3 ListenerPosition() const { return listenerPosition_; }
+
+    /// Called for every voice started, whatever the backend (the headless trace records these).
+    void SetPlayListener(std::function<void(const SoundPlay&)> listener) { playListener_ = std::move(listener); }
+
+    /// Prepares a clip for its first play at `pitch` (see AudioBackend::Preload); call it while loading.
+    void Preload(const std::shared_ptr<const AudioClip>& clip, float pitch = 1) {
+        if (clip) backend_->Preload(clip, pitch);
+    }
+
+    /// Sources playing now.
+    int PlayingCount() const;
+
+    /// The gain and panning of `source` for the current listener.
+    VoiceMix MixFor(const AudioSource& source) const;
+
+    void Render(World& world) override;
+
+private:
+    friend class AudioSource;
+    void Start(AudioSource& source);
+    void Stop(AudioSource& source);
+    void UpdateListener(const World& world);
+
+    std::unique_ptr<AudioBackend> backend_;
+    std::vector<Ref<AudioSource>> playing_;
+    Ref<SceneObject> listenerObject_;
+    Vec3 listenerPosition_{0};
+    Quat listenerRotation_{1, 0, 0, 0};
+    std::function<void(const SoundPlay&)> playListener_;
+};
+
+}  // namespace parapet

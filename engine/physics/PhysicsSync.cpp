@@ -1,0 +1,401 @@
+// Keeping Bullet's objects in step with the colliders, bodies and transforms of the scene.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace parapet {
+
+using detail::BodySlot;
+using detail::ColliderSlot;
+using detail::ToBt;
+using detail::ToQuat;
+using detail::ToVec;
+
+namespace {
+
+constexpr float kMinDimension = 1e-4f;
+
+std::unique_ptr<btConvexShape> MakeShape(const WorldShape& s) {
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            Vec3 h = glm::max(s.halfExtents, Vec3(kMinDimension));
+            auto box = std::make_unique<btBoxShape>(ToBt(h));
+            // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+            box->setMargin(std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z})));
+            return box;
+        }
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMinDimension));
+        case ShapeKind::Capsule: {
+            float r = std::max(s.radius, kMinDimension);
+            float h = 2 * s.halfSegment;
+            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+            return std::make_unique<btCapsuleShape>(r, h);
+        }
+    }
+    return std::make_unique<btSphereShape>(kMinDimension);
+}
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::ResolveBody(ColliderSlot& slot) {
+    slot.resolveBody = false;
+    BodySlot* found = nullptr;
+    for (SceneObject* o = &slot.collider->gameObject(); o && !found; o = o->Parent())
+        for (auto& comp : o->Components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->slot_) {
+                found = rb->slot_;
+                break;
+            }
+    if (found == slot.body) return;
+    TearDownCollider(slot);
+    slot.body = found;
+}
+
+void PhysicsWorld::Impl::TearDownCollider(ColliderSlot& slot) {
+    if (slot.object) {
+        dynamics.removeCollisionObject(slot.object.get());
+        slot.object.reset();
+    }
+    if (slot.body) {
+        auto& solids = slot.body->solids;
+        if (std::find(solids.begin(), solids.end(), &slot) != solids.end()) DetachFromBody(slot);
+        std::erase(slot.body->triggers, &slot);
+    }
+    slot.childIndex = -1;
+    slot.shape.reset();
+    slot.built = false;
+}
+
+void PhysicsWorld::Impl::DetachFromBody(ColliderSlot& slot) {
+    BodySlot& b = *slot.body;
+    TakeOutOfWorld(b);
+    std::erase(b.solids, &slot);
+    slot.childIndex = -1;
+    // The body's shape is, or points at, the child's shape, which is about to go.
+    b.body->setCollisionShape(&emptyShape);
+    b.compound.reset();
+    b.dirty = true;
+}
+
+void PhysicsWorld::Impl::TakeOutOfWorld(BodySlot& b) {
+    b.dirty = true;
+    if (!b.inWorld) return;
+    for (auto& j : joints)
+        if (j.constraint && (&j.constraint->getRigidBodyA() == b.body.get() || &j.constraint->getRigidBodyB() == b.body.get())) {
+            dynamics.removeConstraint(j.constraint.get());
+            j.constraint.reset();
+        }
+    dynamics.removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::BuildCollider(ColliderSlot& slot) {
+    Collider& c = *slot.collider;
+    Transform& t = c.transform();
+    slot.trigger = c.isTrigger;
+    slot.layer = c.gameObject().Layer();
+    slot.fields = c.ShapeFields();
+    slot.builtCenter = c.center;
+    slot.builtScale = t.LossyScale();
+    slot.lastPosition = t.Position();
+    slot.lastRotation = t.Rotation();
+    slot.lastScale = slot.builtScale;
+    slot.lastCenter = c.center;
+    slot.world = c.GetWorldShape();
+    slot.pose = btTransform(ToBt(slot.world.rotation), ToBt(slot.world.center));
+    slot.shape = MakeShape(slot.world);
+    if (!slot.trigger && slot.body) {
+        BodySlot& b = *slot.body;
+        TakeOutOfWorld(b);
+        b.solids.push_back(&slot);
+    } else {
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(slot.shape.get());
+        object->setUserPointer(&slot.owner);
+        object->setWorldTransform(slot.pose);
+        object->setInterpolationWorldTransform(slot.pose);
+        int flags = object->getCollisionFlags();
+        if (slot.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (slot.body) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            object->setCollisionFlags(flags);
+            object->forceActivationState(DISABLE_DEACTIVATION);
+            slot.body->triggers.push_back(&slot);
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+            object->setCollisionFlags(flags);
+            object->forceActivationState(ISLAND_SLEEPING);
+        }
+        dynamics.addCollisionObject(object.get(), GroupOf(slot.layer), MaskOf(slot.layer));
+        slot.object = std::move(object);
+    }
+    slot.built = true;
+}
+
+void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
+    TakeOutOfWorld(b);
+    Rigidbody& rb = *b.rb;
+    Transform& t = rb.transform();
+    btRigidBody& body = *b.body;
+    b.kinematic = rb.isKinematic;
+    b.mass = std::max(rb.mass, 1e-4f);
+    b.layer = rb.gameObject().Layer();
+    b.constraints = rb.constraints;
+    b.gravity = rb.useGravity;
+    b.depth = 0;
+    for (SceneObject* p = rb.gameObject().Parent(); p; p = p->Parent()) ++b.depth;
+
+    btTransform pose = PoseOf(t);
+    btTransform toBody = pose.inverse();
+    float innerRadius = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < b.solids.size(); ++i) {
+        b.solids[i]->childIndex = static_cast<int>(i);
+        innerRadius = std::min(innerRadius, b.solids[i]->world.InnerRadius());
+    }
+    // One centred collider on the body's own object is the body's shape itself: Bullet's
+    // continuous collision works on plain convex shapes only. Anything else is a compound.
+    b.compound.reset();
+    btCollisionShape* shape = &emptyShape;
+    if (b.solids.size() == 1 && &b.solids[0]->collider->gameObject() == &rb.gameObject() &&
+        b.solids[0]->collider->center == Vec3(0)) {
+        shape = b.solids[0]->shape.get();
+    } else if (!b.solids.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.solids.size()));
+        for (ColliderSlot* s : b.solids) b.compound->addChildShape(toBody * s->pose, s->shape.get());
+        shape = b.compound.get();
+    }
+    body.setCollisionShape(shape);
+
+    int flags = body.getCollisionFlags();
+    if (b.kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    } else {
+        btVector3 inertia(0, 0, 0);
+        if (!b.solids.empty())
+            shape->calculateLocalInertia(b.mass, inertia);
+        else
+            inertia.setValue(0.1f * b.mass, 0.1f * b.mass, 0.1f * b.mass);  // a 0.5 m ball
+        body.setMassProps(b.mass, inertia);
+        flags &= ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    }
+    body.setCollisionFlags(flags);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    body.setDamping(0, 0);
+    auto axis = [&](int bit) { return (b.constraints & bit) ? 0.0f : 1.0f; };
+    body.setLinearFactor(btVector3(axis(kFreezePositionX), axis(kFreezePositionY), axis(kFreezePositionZ)));
+    body.setAngularFactor(btVector3(axis(kFreezeRotationX), axis(kFreezeRotationY), axis(kFreezeRotationZ)));
+    body.setCenterOfMassTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    b.lastPosition = t.Position();
+    b.lastRotation = t.Rotation();
+    b.stepStart = pose;
+    b.lastStepOrigin = pose.getOrigin();
+    if (b.kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body.setLinearVelocity(ToBt(rb.velocity));
+        body.setAngularVelocity(ToBt(rb.angularVelocity));
+    }
+    body.setInterpolationLinearVelocity(body.getLinearVelocity());
+    body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    if (b.gravity)
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (!b.kinematic && !b.solids.empty()) {
+        // Continuous collision: a fast body is stopped by what lies along its step.
+        body.setCcdMotionThreshold(0.5f * innerRadius);
+        body.setCcdSweptSphereRadius(0.9f * innerRadius);
+    } else {
+        body.setCcdMotionThreshold(0);
+        body.setCcdSweptSphereRadius(0);
+    }
+    // A body without solid colliders touches nothing; its triggers do the touching.
+    dynamics.addRigidBody(&body, GroupOf(b.layer), b.solids.empty() ? 0 : MaskOf(b.layer));
+    body.setGravity(b.gravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.dirty = false;
+    writeOrderDirty = true;
+}
+
+namespace {
+
+/// The pose of a compound child relative to its body, from the transforms as they are now.
+btTransform ChildPose(const ColliderSlot& s, const Rigidbody& rb) {
+    return PoseOf(rb.transform()).inverse() * s.pose;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Sync(bool applyMoves) {
+    if (matrixChanged) {
+        matrixChanged = false;
+        for (auto& c : colliders) TearDownCollider(*c);
+        for (auto& b : bodies) TakeOutOfWorld(*b);
+    }
+    if (applyMoves)
+        for (auto& b : bodies) {
+            Rigidbody& rb = *b->rb;
+            if (rb.hasMovePosition_) rb.transform().SetPosition(rb.movePosition_);
+            if (rb.hasMoveRotation_) rb.transform().SetRotation(rb.moveRotation_);
+            rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+        }
+
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderSlot& slot = *colliders[i];
+        Collider& c = *slot.collider;
+        if (slot.resolveBody) ResolveBody(slot);
+        if (slot.built) {
+            if (c.isTrigger != slot.trigger) {
+                // A pair of a trigger is a different pair from that of a solid: start afresh.
+                DropPairsOf(slot.id);
+                TearDownCollider(slot);
+            } else if (c.ShapeFields() != slot.fields || c.center != slot.builtCenter ||
+                       c.transform().LossyScale() != slot.builtScale || c.gameObject().Layer() != slot.layer) {
+                TearDownCollider(slot);
+            }
+        }
+        if (!slot.built) BuildCollider(slot);
+    }
+
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        Rigidbody& rb = *b.rb;
+        if (b.dirty || !b.inWorld || rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-4f) != b.mass ||
+            rb.gameObject().Layer() != b.layer) {
+            RebuildBody(b);
+            continue;
+        }
+        btRigidBody& body = *b.body;
+        if (rb.constraints != b.constraints) {
+            b.constraints = rb.constraints;
+            auto axis = [&](int bit) { return (b.constraints & bit) ? 0.0f : 1.0f; };
+            body.setLinearFactor(btVector3(axis(kFreezePositionX), axis(kFreezePositionY), axis(kFreezePositionZ)));
+            body.setAngularFactor(btVector3(axis(kFreezeRotationX), axis(kFreezeRotationY), axis(kFreezeRotationZ)));
+        }
+        if (rb.useGravity != b.gravity) {
+            b.gravity = rb.useGravity;
+            body.setFlags(b.gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(b.gravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+        }
+        Transform& t = rb.transform();
+        Vec3 p = t.Position();
+        Quat r = t.Rotation();
+        if (p != b.lastPosition || r != b.lastRotation) {
+            btTransform pose(ToBt(r), ToBt(p));
+            // A kinematic body keeps its previous pose for interpolation, so Bullet gives it the
+            // velocity of its move; a dynamic body moved by hand is simply placed.
+            body.setWorldTransform(pose);
+            if (!b.kinematic) body.setInterpolationWorldTransform(pose);
+            dynamics.updateSingleAabb(&body);
+            b.lastPosition = p;
+            b.lastRotation = r;
+        }
+    }
+    SyncColliderPoses();
+    CreateJoints();
+}
+
+void PhysicsWorld::Impl::SyncColliderPoses() {
+    for (auto& sp : colliders) {
+        ColliderSlot& s = *sp;
+        if (!s.built) continue;
+        Transform& t = s.collider->transform();
+        Vec3 p = t.Position();
+        Quat r = t.Rotation();
+        if (p == s.lastPosition && r == s.lastRotation) continue;
+        s.lastPosition = p;
+        s.lastRotation = r;
+        s.world.center = p + r * (s.lastScale * s.collider->center);
+        s.world.rotation = r;
+        s.pose = btTransform(ToBt(r), ToBt(s.world.center));
+        if (s.object) {
+            s.object->setWorldTransform(s.pose);
+            dynamics.updateSingleAabb(s.object.get());
+        } else if (s.childIndex >= 0 && s.body && s.body->compound &&
+                   &s.collider->gameObject() != &s.body->rb->gameObject()) {
+            // A collider on a child object of its body may move within the body (animation).
+            btTransform local = ChildPose(s, *s.body->rb);
+            if (!SameTransform(local, s.body->compound->getChildTransform(s.childIndex))) {
+                s.body->compound->updateChildTransform(s.childIndex, local, true);
+                if (s.body->inWorld) dynamics.updateSingleAabb(s.body->body.get());
+            }
+        }
+    }
+}
+
+void PhysicsWorld::Impl::PrepareBodies(float dt) {
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        if (!b.inWorld) continue;
+        btRigidBody& body = *b.body;
+        b.stepStart = body.getWorldTransform();
+        btVector3 origin = b.stepStart.getOrigin();
+        Rigidbody& rb = *b.rb;
+        if (b.kinematic) {
+            b.stepVelocity = ToVec(origin - b.lastStepOrigin) / dt;
+            b.lastStepOrigin = origin;
+            rb.pendingAcceleration_ = Vec3(0);
+            continue;
+        }
+        Vec3 v = rb.velocity + rb.pendingAcceleration_ * dt;
+        rb.pendingAcceleration_ = Vec3(0);
+        v *= std::max(0.0f, 1 - rb.drag * dt);
+        Vec3 w = rb.angularVelocity * std::max(0.0f, 1 - rb.angularDrag * dt);
+        for (int i = 0; i < 3; ++i) {
+            if (rb.constraints & (kFreezePositionX << i)) v[i] = 0;
+            if (rb.constraints & (kFreezeRotationX << i)) w[i] = 0;
+        }
+        body.setLinearVelocity(ToBt(v));
+        body.setAngularVelocity(ToBt(w));
+        b.stepVelocity = v;
+        b.lastStepOrigin = origin;
+    }
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    if (writeOrderDirty) {
+        writeOrder.clear();
+        for (auto& b : bodies) writeOrder.push_back(b.get());
+        // Parents first: a child's world pose is only right once its parent's is in place.
+        std::sort(writeOrder.begin(), writeOrder.end(),
+                  [](const BodySlot* x, const BodySlot* y) { return x->depth != y->depth ? x->depth < y->depth : x->id < y->id; });
+        writeOrderDirty = false;
+    }
+    for (BodySlot* b : writeOrder) {
+        if (!b->inWorld || b->kinematic) continue;
+        const btTransform& x = b->body->getWorldTransform();
+        Transform& t = b->rb->transform();
+        t.SetPositionAndRotation(ToVec(x.getOrigin()), ToQuat(x.getRotation()));
+        b->lastPosition = t.Position();
+        b->lastRotation = t.Rotation();
+        b->rb->velocity = ToVec(b->body->getLinearVelocity());
+        b->rb->angularVelocity = ToVec(b->body->getAngularVelocity());
+    }
+}
+
+void PhysicsWorld::Impl::CreateJoints() {
+    std::erase_if(joints, [](const detail::Joint& j) { return !j.a || !j.b; });
+    for (auto& j : joints) {
+        if (j.constraint) continue;
+        BodySlot* a = j.a->slot_;
+        BodySlot* b = j.b->slot_;
+        if (!a || !b || !a->inWorld || !b->inWorld) continue;
+        j.constraint = std::make_unique<btPoint2PointConstraint>(*a->body, *b->body, j.pivotA, j.pivotB);
+        dynamics.addConstraint(j.constraint.get(), true);
+    }
+}
+
+}  // namespace parapet

@@ -1,0 +1,274 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace parapet {
+
+using detail::BodySlot;
+using detail::ColliderSlot;
+
+PhysicsWorld::Impl::Impl() {
+    dynamics.setGravity(detail::ToBt(gravity));
+    // Static colliders are put to sleep and their bounds updated only when they move.
+    dynamics.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& j : joints)
+        if (j.constraint) dynamics.removeConstraint(j.constraint.get());
+    joints.clear();
+    for (auto& b : bodies) {
+        if (b->inWorld) dynamics.removeRigidBody(b->body.get());
+        b->rb->slot_ = nullptr;
+        b->rb->physics_ = nullptr;
+    }
+    for (auto& c : colliders) {
+        if (c->object) dynamics.removeCollisionObject(c->object.get());
+        c->collider->slot_ = nullptr;
+        c->collider->physics_ = nullptr;
+    }
+    bodies.clear();
+    colliders.clear();
+}
+
+void PhysicsWorld::Impl::Adopt(World& w, PhysicsWorld& owner) {
+    if (!world) world = &w;
+    if (adopted) return;
+    adopted = true;
+    // Components that became active before this system joined the world. Only from a fixed
+    // step or a query: never while a document is still being built.
+    for (Rigidbody* rb : w.FindObjectsOfType<Rigidbody>())
+        if (!rb->slot_) owner.Register(*rb);
+    for (Collider* c : w.FindObjectsOfType<Collider>())
+        if (!c->slot_) owner.Register(*c);
+}
+
+ColliderSlot& PhysicsWorld::Impl::AddCollider(Collider& c) {
+    auto slot = std::make_unique<ColliderSlot>();
+    slot->collider = &c;
+    slot->id = nextId++;
+    slot->index = colliders.size();
+    slot->owner.single = slot.get();
+    ColliderSlot& ref = *slot;
+    colliders.push_back(std::move(slot));
+    ResolveBody(ref);
+    return ref;
+}
+
+void PhysicsWorld::Impl::RemoveCollider(ColliderSlot& slot) {
+    TearDownCollider(slot);
+    DropPairsOf(slot.id);
+    if (slot.body) std::erase(slot.body->triggers, &slot);
+    slot.collider->slot_ = nullptr;
+    size_t i = slot.index;
+    if (i != colliders.size() - 1) {
+        std::swap(colliders[i], colliders.back());
+        colliders[i]->index = i;
+    }
+    colliders.pop_back();
+}
+
+BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+    auto slot = std::make_unique<BodySlot>();
+    slot->rb = &rb;
+    slot->id = nextId++;
+    slot->index = bodies.size();
+    slot->owner.body = slot.get();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
+    slot->body = std::make_unique<btRigidBody>(info);
+    slot->body->setUserPointer(&slot->owner);
+    BodySlot& ref = *slot;
+    bodies.push_back(std::move(slot));
+    writeOrderDirty = true;
+    // Colliders below the new body move with it from now on.
+    std::vector<SceneObject*> stack{&rb.gameObject()};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& comp : o->Components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot_) c->slot_->resolveBody = true;
+        for (SceneObject* child : o->Children()) stack.push_back(child);
+    }
+    return ref;
+}
+
+void PhysicsWorld::Impl::RemoveBody(BodySlot& slot) {
+    TakeOutOfWorld(slot);
+    // Its colliders become static, or join a body further up, at the next sync. Some may have
+    // found this body without being built into it yet, so look at every collider.
+    for (auto& c : colliders)
+        if (c->body == &slot) {
+            TearDownCollider(*c);
+            c->body = nullptr;
+            c->resolveBody = true;
+        }
+    slot.rb->slot_ = nullptr;
+    size_t i = slot.index;
+    if (i != bodies.size() - 1) {
+        std::swap(bodies[i], bodies.back());
+        bodies[i]->index = i;
+    }
+    bodies.pop_back();
+    writeOrderDirty = true;
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::Gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    impl_->gravity = gravity;
+    impl_->dynamics.setGravity(detail::ToBt(gravity));
+    for (auto& b : impl_->bodies)
+        if (b->inWorld && b->gravity) b->body->setGravity(detail::ToBt(gravity));
+}
+
+void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
+    CollisionMatrix before = impl_->matrix;
+    impl_->matrix.Set(layerA, layerB, collide);
+    if (!(before == impl_->matrix)) impl_->matrixChanged = true;
+}
+
+bool PhysicsWorld::GetLayerCollision(int layerA, int layerB) const { return impl_->matrix.Collides(layerA, layerB); }
+
+const CollisionMatrix& PhysicsWorld::Matrix() const { return impl_->matrix; }
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    if (&a == &b) return;
+    uint64_t ka = detail::HandleKey(a), kb = detail::HandleKey(b);
+    auto& la = impl_->ignored[ka];
+    auto& lb = impl_->ignored[kb];
+    bool already = std::find(la.begin(), la.end(), kb) != la.end();
+    if (ignore == already) return;
+    if (ignore) {
+        la.push_back(kb);
+        lb.push_back(ka);
+        if (a.slot_ && b.slot_) {
+            impl_->touching.erase(detail::PairKey(a.slot_->id, b.slot_->id));
+            // Drop the broadphase pair now; the filter keeps it from coming back.
+            btCollisionObject* oa = a.slot_->object ? a.slot_->object.get()
+                                    : a.slot_->body ? a.slot_->body->body.get() : nullptr;
+            btCollisionObject* ob = b.slot_->object ? b.slot_->object.get()
+                                    : b.slot_->body ? b.slot_->body->body.get() : nullptr;
+            if (oa && ob && oa->getBroadphaseHandle() && ob->getBroadphaseHandle() &&
+                !impl_->needBroadphaseCollision(oa->getBroadphaseHandle(), ob->getBroadphaseHandle()))
+                impl_->broadphase.getOverlappingPairCache()->removeOverlappingPair(
+                    oa->getBroadphaseHandle(), ob->getBroadphaseHandle(), &impl_->dispatcher);
+        }
+    } else {
+        std::erase(la, kb);
+        std::erase(lb, ka);
+        // The broadphase finds pairs of resting objects only when they join it again.
+        for (Collider* c : {&a, &b})
+            if (c->slot_) {
+                impl_->TearDownCollider(*c->slot_);
+                c->slot_->resolveBody = true;
+            }
+    }
+}
+
+bool PhysicsWorld::IsCollisionIgnored(const Collider& a, const Collider& b) const { return impl_->Ignored(a, b); }
+
+int PhysicsWorld::AddBallJoint(Rigidbody& a, Rigidbody& b, Vec3 worldAnchor) {
+    detail::Joint j;
+    j.id = impl_->nextJointId++;
+    j.a = &a;
+    j.b = &b;
+    auto localPivot = [&](Rigidbody& rb) {
+        Transform& t = rb.transform();
+        return detail::ToBt(glm::inverse(t.Rotation()) * (worldAnchor - t.Position()));
+    };
+    j.pivotA = localPivot(a);
+    j.pivotB = localPivot(b);
+    impl_->joints.push_back(std::move(j));
+    return impl_->joints.back().id;
+}
+
+void PhysicsWorld::RemoveJoint(int jointId) {
+    auto& joints = impl_->joints;
+    auto it = std::find_if(joints.begin(), joints.end(), [&](auto& j) { return j.id == jointId; });
+    if (it == joints.end()) return;
+    if (it->constraint) impl_->dynamics.removeConstraint(it->constraint.get());
+    joints.erase(it);
+}
+
+PhysicsWorld::Stats PhysicsWorld::GetStats() const {
+    Stats s;
+    s.colliders = static_cast<int>(impl_->colliders.size());
+    s.bodies = static_cast<int>(impl_->bodies.size());
+    s.touchingPairs = static_cast<int>(impl_->touching.size());
+    s.sweeps = impl_->sweepsLastStep;
+    s.steps = impl_->steps;
+    return s;
+}
+
+void PhysicsWorld::FixedStep(World& world, float dt) {
+    Impl& m = *impl_;
+    m.Adopt(world, *this);
+    if (dt <= 0) return;
+    m.Sync(true);
+    m.PrepareBodies(dt);
+    // One Bullet step of exactly dt: with no sub-steps and no interpolation a run repeats exactly.
+    m.dynamics.stepSimulation(dt, 0);
+    m.StopFastCompounds();
+    m.WriteBack();
+    m.SyncColliderPoses();
+    m.GatherContacts(dt);
+    m.MakeEvents(dt);
+    ++m.steps;
+    m.Dispatch();
+}
+
+void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
+    for (auto& comp : object.Components()) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+            if (c->physics_ == this) Unregister(*c);
+            Forget(*c);
+        } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+            if (rb->physics_ == this) Unregister(*rb);
+        }
+    }
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+    if (collider.slot_) return;
+    if (!impl_->world) impl_->world = &collider.world();
+    collider.physics_ = this;
+    collider.slot_ = &impl_->AddCollider(collider);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    if (collider.slot_) impl_->RemoveCollider(*collider.slot_);
+    collider.slot_ = nullptr;
+}
+
+void PhysicsWorld::Forget(Collider& collider) {
+    auto it = impl_->ignored.find(detail::HandleKey(collider));
+    if (it == impl_->ignored.end()) return;
+    uint64_t self = it->first;
+    for (uint64_t other : it->second) {
+        auto o = impl_->ignored.find(other);
+        if (o != impl_->ignored.end()) std::erase(o->second, self);
+    }
+    impl_->ignored.erase(it);
+}
+
+void PhysicsWorld::Register(Rigidbody& body) {
+    if (body.slot_) return;
+    if (!impl_->world) impl_->world = &body.world();
+    body.physics_ = this;
+    body.slot_ = &impl_->AddBody(body);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    if (body.slot_) impl_->RemoveBody(*body.slot_);
+    body.slot_ = nullptr;
+}
+
+}  // namespace parapet

@@ -1,0 +1,220 @@
+#pragma once
+// The inside of PhysicsWorld, shared by its source files only. Nothing outside engine/physics
+// includes this header, so Bullet stays out of the rest of the engine.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeGeometry.h"
+
+namespace parapet {
+namespace detail {
+
+struct ColliderSlot;
+struct BodySlot;
+
+/// What a Bullet collision object stands for (its user pointer): a body's compound of solid
+/// colliders, or a single collider (a trigger, or a static solid).
+struct ObjectOwner {
+    BodySlot* body = nullptr;
+    ColliderSlot* single = nullptr;
+};
+
+struct ColliderSlot {
+    Collider* collider = nullptr;
+    uint32_t id = 0;  ///< unique per registration, so a re-registered collider is a new pair member
+    size_t index = 0;  ///< place in Impl::colliders
+    BodySlot* body = nullptr;
+    bool resolveBody = true;  ///< the attached body must be looked up again
+    bool built = false;
+
+    // What the Bullet side was built from.
+    bool trigger = false;
+    int layer = 0;
+    Vec4 fields{0};
+    Vec3 builtCenter{0};
+    Vec3 builtScale{1};
+
+    std::unique_ptr<btConvexShape> shape;
+    std::unique_ptr<btCollisionObject> object;  ///< triggers and static solids only
+    ObjectOwner owner;
+    int childIndex = -1;  ///< place among the body's solids, for an attached solid
+
+    // Pose of the transform at the last sync, and the shape placed from it.
+    Vec3 lastPosition{0};
+    Quat lastRotation{1, 0, 0, 0};
+    Vec3 lastScale{1};
+    Vec3 lastCenter{0};
+    WorldShape world;
+    btTransform pose = btTransform::getIdentity();  ///< world pose of the shape
+};
+
+struct BodySlot {
+    Rigidbody* rb = nullptr;
+    uint32_t id = 0;
+    size_t index = 0;
+    std::unique_ptr<btRigidBody> body;
+    /// Several solid colliders, or one off the body's origin; a single centred collider's shape
+    /// is used as it is.
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderSlot*> solids;    ///< solid colliders, in compound child order
+    std::vector<ColliderSlot*> triggers;  ///< trigger colliders that move with this body
+    ObjectOwner owner;
+    bool inWorld = false;
+    bool dirty = true;  ///< compound or settings must be rebuilt
+
+    // Settings the Bullet body was built with.
+    bool kinematic = false;
+    float mass = 1;
+    int layer = 0;
+    int constraints = 0;
+    bool gravity = true;
+    int depth = 0;
+
+    Vec3 lastPosition{0};
+    Quat lastRotation{1, 0, 0, 0};
+    btTransform stepStart = btTransform::getIdentity();  ///< pose before the step (sweeps)
+
+    /// Pose of solid `i` relative to the body.
+    btTransform SolidLocal(int i) const {
+        return compound ? compound->getChildTransform(i) : btTransform::getIdentity();
+    }
+    btVector3 lastStepOrigin{0, 0, 0};
+    Vec3 stepVelocity{0};  ///< velocity as the step began (relative velocities of contacts)
+};
+
+struct Joint {
+    int id = 0;
+    Ref<Rigidbody> a;
+    Ref<Rigidbody> b;
+    btVector3 pivotA{0, 0, 0};
+    btVector3 pivotB{0, 0, 0};
+    std::unique_ptr<btPoint2PointConstraint> constraint;
+};
+
+/// A pair of colliders touching in this step, with where they touch.
+struct Contact {
+    ColliderSlot* a = nullptr;
+    ColliderSlot* b = nullptr;
+    Vec3 point{0};
+    Vec3 normal{0, 1, 0};  ///< from b toward a
+    float depth = 0;       ///< separation: negative when they overlap
+    bool trigger = false;
+};
+
+struct PairState {
+    Ref<Collider> a;
+    Ref<Collider> b;
+    uint32_t idA = 0;
+    uint32_t idB = 0;
+    bool trigger = false;
+};
+
+struct ContactEvent {
+    enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind = TriggerEnter;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    uint32_t idA = 0;
+    uint32_t idB = 0;
+    Vec3 point{0};
+    Vec3 normal{0, 1, 0};  ///< from b toward a
+    Vec3 velocityA{0};
+    Vec3 velocityB{0};
+};
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 ToVec(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+}
+inline uint64_t HandleKey(const Object& o) { return uint64_t(o.HandleIndex()) << 32 | o.HandleGeneration(); }
+
+}  // namespace detail
+
+struct PhysicsWorld::Impl : public btOverlapFilterCallback {
+    Impl();
+    ~Impl() override;
+
+    // Bullet's world; declared in the order they must be built.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    btEmptyShape emptyShape;
+
+    World* world = nullptr;
+    bool adopted = false;
+    Vec3 gravity{0, -9.81f, 0};
+    CollisionMatrix matrix;
+    bool matrixChanged = false;
+    uint32_t nextId = 1;
+    int nextJointId = 1;
+    long steps = 0;
+    int sweepsLastStep = 0;
+
+    std::vector<std::unique_ptr<detail::ColliderSlot>> colliders;
+    std::vector<std::unique_ptr<detail::BodySlot>> bodies;
+    std::vector<detail::BodySlot*> writeOrder;  ///< dynamic write-back order: parents first
+    bool writeOrderDirty = true;
+    std::vector<detail::Joint> joints;
+    std::unordered_map<uint64_t, std::vector<uint64_t>> ignored;  ///< collider handle -> handles
+    std::unordered_map<uint64_t, detail::PairState> touching;     ///< by slot pair key
+
+    // Scratch kept between steps to avoid allocations.
+    std::vector<detail::Contact> contacts;
+    std::unordered_map<uint64_t, size_t> contactIndex;
+    std::vector<detail::ContactEvent> events;
+
+    /// Once: takes in the colliders and bodies that were active before this system was added.
+    void Adopt(World& w, PhysicsWorld& owner);
+
+    // Registration (PhysicsWorld.cpp).
+    detail::ColliderSlot& AddCollider(Collider& c);
+    void RemoveCollider(detail::ColliderSlot& slot);
+    detail::BodySlot& AddBody(Rigidbody& rb);
+    void RemoveBody(detail::BodySlot& slot);
+
+    // Keeping Bullet in step with the scene (PhysicsSync.cpp).
+    /// Brings every collider and body up to date with its component and transform. With
+    /// `applyMoves`, pending MovePosition / MoveRotation are carried out (fixed steps only).
+    void Sync(bool applyMoves);
+    void SyncColliderPoses();
+    void BuildCollider(detail::ColliderSlot& slot);
+    void TearDownCollider(detail::ColliderSlot& slot);
+    void DetachFromBody(detail::ColliderSlot& slot);
+    void RebuildBody(detail::BodySlot& slot);
+    void TakeOutOfWorld(detail::BodySlot& slot);
+    void ResolveBody(detail::ColliderSlot& slot);
+    void PrepareBodies(float dt);
+    void WriteBack();
+    void CreateJoints();
+    int GroupOf(int layer) const { return int(1u << layer); }
+    int MaskOf(int layer) const { return int(matrix.Row(layer).value); }
+
+    // Contacts (PhysicsContacts.cpp).
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+    bool PairAllowed(const detail::ObjectOwner& a, const detail::ObjectOwner& b) const;
+    bool Ignored(const detail::ColliderSlot& a, const detail::ColliderSlot& b) const;
+    bool Ignored(const Collider& a, const Collider& b) const;
+    void StopFastCompounds();
+    void GatherContacts(float dt);
+    void SweepFastBodies();
+    void AddContact(detail::ColliderSlot* a, detail::ColliderSlot* b, Vec3 point, Vec3 normalFromBToA, float depth);
+    void MakeEvents(float dt);
+    void Dispatch();
+    void DropPairsOf(uint32_t slotId);
+    static detail::ColliderSlot* SlotOf(const detail::ObjectOwner& owner, int childIndex);
+};
+
+}  // namespace parapet

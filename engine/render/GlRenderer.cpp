@@ -1,0 +1,821 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/QualityLevels.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
+
+namespace parapet {
+
+struct GlRenderer::Target {
+    int width = 0, height = 0;                // the scene at the resolution scale
+    int presentWidth = 0, presentHeight = 0;  // the window's drawable
+    int samples = 0;
+    GLuint sceneFbo = 0, colorTex = 0, depthTex = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    GLuint presentFbo = 0, presentTex = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+
+    ~Target() {
+        GLuint fbos[] = {sceneFbo, msFbo, presentFbo, shadowFbo};
+        glDeleteFramebuffers(4, fbos);
+        GLuint textures[] = {colorTex, depthTex, presentTex, shadowTex};
+        glDeleteTextures(4, textures);
+        GLuint rbs[] = {msColor, msDepth};
+        glDeleteRenderbuffers(2, rbs);
+    }
+    GLuint DrawFbo() const { return samples > 0 ? msFbo : sceneFbo; }
+};
+
+namespace {
+
+constexpr float kFilmHeight = 0.024f;
+constexpr GLuint kShadowUnit = 1;
+
+GLuint MakeTexture(GLint internalFormat, int w, int h, GLenum format, GLenum type, GLint filter) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+void MakeShadowCompare(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+}
+
+bool FramebufferComplete(const char* what) {
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+    Log::Error(std::string("render target incomplete: ") + what + " (" + std::to_string(status) + ")");
+    return false;
+}
+
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        planes[0] = row(3) + row(0);
+        planes[1] = row(3) - row(0);
+        planes[2] = row(3) + row(1);
+        planes[3] = row(3) - row(1);
+        planes[4] = row(3) + row(2);
+        planes[5] = row(3) - row(2);
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+    }
+    bool Sees(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+void SetColor(float out[4], Color c) {
+    out[0] = c.x;
+    out[1] = c.y;
+    out[2] = c.z;
+    out[3] = c.w;
+}
+
+Vec3 Rgb(Color c) { return {c.x, c.y, c.z}; }
+
+}  // namespace
+
+int GlRenderer::Program::Uniform(const char* name) const { return glGetUniformLocation(id, name); }
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* error) {
+    std::unique_ptr<GlRenderer> r(new GlRenderer());
+    if (!r->Init(window, error)) return nullptr;
+    return r;
+}
+
+bool GlRenderer::Init(Window& window, std::string* error) {
+    window_ = &window;
+    dialect_ = epoxy_is_desktop_gl() ? GlslDialect::Desktop330 : GlslDialect::Es300;
+    Program* programs[] = {&mesh_, &shadow_, &effects_, &post_, &ui_};
+    const char* names[] = {"mesh", "shadow", "effects", "post", "ui"};
+    for (int i = 0; i < 5; ++i) {
+        const ShaderProgramSource* src = FindBuiltinShader(names[i]);
+        std::string log;
+        programs[i]->id = CompileGlProgram(GlslSource(src->vertex, dialect_), GlslSource(src->fragment, dialect_), &log);
+        if (!programs[i]->id) {
+            if (error) *error = std::string("shader ") + names[i] + ": " + log;
+            return false;
+        }
+    }
+    std::string fontError;
+    if (!atlas_.Open(TextAtlas::kRegularFont, TextAtlas::kBoldFont, &fontError))
+        Log::Warning("texts will not be drawn: " + fontError);
+
+    glGenBuffers(1, &instanceBuffer_);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        MeshData data = BuildPrimitiveMesh(static_cast<MeshKind>(k));
+        MeshBuffers& m = meshes_[static_cast<size_t>(k)];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<int>(data.indices.size());
+        // Per-instance attributes come from the shared instance buffer, refilled before each draw.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        for (int c = 0; c < 6; ++c) {
+            GLuint loc = static_cast<GLuint>(2 + c);
+            glEnableVertexAttribArray(loc);
+            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(static_cast<uintptr_t>(c * 4 * sizeof(float))));
+            glVertexAttribDivisor(loc, 1);
+        }
+    }
+
+    glGenVertexArrays(1, &effectsVao_);
+    glBindVertexArray(effectsVao_);
+    glGenBuffers(1, &effectsBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(6 * sizeof(float)));
+
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+
+    atlasTexture_ = MakeTexture(GL_R8, atlas_.Size(), atlas_.Size(), GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);
+    dummyShadow_ = MakeTexture(GL_DEPTH_COMPONENT24, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+    MakeShadowCompare(dummyShadow_);
+
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        if (error) *error = "GL error during set-up: " + std::to_string(err);
+        return false;
+    }
+    return true;
+}
+
+GlRenderer::~GlRenderer() {
+    target_.reset();
+    for (MeshBuffers& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    GLuint vaos[] = {effectsVao_, uiVao_, emptyVao_};
+    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {instanceBuffer_, effectsBuffer_, uiBuffer_};
+    glDeleteBuffers(3, buffers);
+    GLuint textures[] = {atlasTexture_, dummyShadow_};
+    glDeleteTextures(2, textures);
+    for (Program* p : {&mesh_, &shadow_, &effects_, &post_, &ui_})
+        if (p->id) glDeleteProgram(p->id);
+}
+
+std::string GlRenderer::GpuName() const {
+    const GLubyte* s = glGetString(GL_RENDERER);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+void GlRenderer::ApplyQuality() {
+    const QualityLevels& q = QualityLevels::Current();
+    const QualityLevel& level = q.Settings();
+    shadowsOn_ = level.shadows;
+    bool first = qualityChangesSeen_ < 0;
+    // Without the expensive changes, a level change keeps the current targets until they are
+    // rebuilt anyway (a resize).
+    if (first || (q.Changes() != qualityChangesSeen_ && q.ExpensiveChangesApplied())) {
+        resolutionScale_ = Clamp(level.resolutionScale, 0.1f, 1.0f);
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        msaa_ = std::min(level.msaaSamples, static_cast<int>(maxSamples));
+        if (msaa_ < 2) msaa_ = 0;
+        shadowSize_ = level.shadows ? level.shadowMapSize : shadowSize_;
+    }
+    qualityChangesSeen_ = q.Changes();
+}
+
+void GlRenderer::EnsureTargets(int presentWidth, int presentHeight) {
+    presentWidth = std::max(presentWidth, 1);
+    presentHeight = std::max(presentHeight, 1);
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(presentWidth) * resolutionScale_)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(presentHeight) * resolutionScale_)));
+    if (target_ && target_->presentWidth == presentWidth && target_->presentHeight == presentHeight &&
+        target_->width == w && target_->height == h && target_->samples == msaa_ && target_->shadowSize == shadowSize_)
+        return;
+    if (target_ && (target_->presentWidth != presentWidth || target_->presentHeight != presentHeight)) {
+        // A rebuild for a resize takes the quality level's current values too.
+        const QualityLevel& level = QualityLevels::Current().Settings();
+        resolutionScale_ = Clamp(level.resolutionScale, 0.1f, 1.0f);
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(presentWidth) * resolutionScale_)));
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(presentHeight) * resolutionScale_)));
+        if (level.shadows) shadowSize_ = level.shadowMapSize;
+    }
+    target_.reset();
+    auto t = std::make_unique<Target>();
+    t->width = w;
+    t->height = h;
+    t->presentWidth = presentWidth;
+    t->presentHeight = presentHeight;
+    t->samples = msaa_;
+
+    t->colorTex = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    t->depthTex = MakeTexture(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
+    glGenFramebuffers(1, &t->sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->colorTex, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t->depthTex, 0);
+    FramebufferComplete("scene");
+
+    if (t->samples > 0) {
+        glGenRenderbuffers(1, &t->msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, t->msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t->samples, GL_RGBA8, w, h);
+        glGenRenderbuffers(1, &t->msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t->msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t->samples, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &t->msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->msDepth);
+        if (!FramebufferComplete("multisampled scene")) {
+            glDeleteFramebuffers(1, &t->msFbo);
+            t->msFbo = 0;
+            t->samples = 0;
+            msaa_ = 0;
+        }
+    }
+
+    t->presentTex = MakeTexture(GL_RGBA8, presentWidth, presentHeight, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
+    glGenFramebuffers(1, &t->presentFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->presentFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->presentTex, 0);
+    FramebufferComplete("present");
+
+    if (shadowSize_ > 0) {
+        t->shadowSize = shadowSize_;
+        t->shadowTex = MakeTexture(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
+        MakeShadowCompare(t->shadowTex);
+        glGenFramebuffers(1, &t->shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t->shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t->shadowTex, 0);
+        // A depth-only target: no colour buffer to draw to or read from.
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        FramebufferComplete("shadow map");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame_ = false;
+    target_ = std::move(t);
+}
+
+void GlRenderer::Draw(World& world, RenderSystem& system) {
+    ApplyQuality();
+    EnsureTargets(window_->DrawableWidth(), window_->DrawableHeight());
+    atlas_.BeginFrame();
+    system.stats.meshes = 0;
+    system.stats.strips = 0;
+    system.stats.drawCalls = 0;
+    system.stats.uiQuads = 0;
+
+    if (Light* light = Light::Sun(world)) {
+        sun_.direction = glm::normalize(light->Direction());
+        sun_.color = Rgb(light->color) * light->intensity;
+        sun_.ambient = Rgb(light->ambientColor);
+        sun_.shadows = light->shadows;
+        sun_.fog = light->fog;
+        sun_.fogColor = Rgb(light->fogColor);
+        sun_.fogStart = light->fogStart;
+        sun_.fogEnd = light->fogEnd;
+    } else {
+        sun_ = SunState{};
+        sun_.direction = glm::normalize(sun_.direction);
+        sun_.color = Vec3(0);
+        sun_.ambient = Vec3(1);
+    }
+
+    std::vector<Camera*> cameras = system.CamerasInOrder();
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->DrawFbo());
+    glViewport(0, 0, target_->width, target_->height);
+    if (cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    Camera* dofCamera = nullptr;
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        DrawCamera(world, system, *cameras[i], i == 0);
+        if (!dofCamera) {
+            PostVolume* v = PostVolume::For(cameras[i]->gameObject());
+            if (v && v->depthOfField) dofCamera = cameras[i];
+        }
+    }
+    Resolve();
+    PostProcess(world, dofCamera);
+    DrawUi(world, system);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->presentFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, target_->presentWidth, target_->presentHeight, 0, 0, target_->presentWidth,
+                      target_->presentHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame_ = true;
+}
+
+void GlRenderer::GatherMeshes(RenderSystem& system, const Camera& camera, const Mat4& viewProj, Vec3 cameraPos) {
+    for (auto& v : opaque_) v.clear();
+    blended_.clear();
+    Frustum frustum(viewProj);
+    for (MeshRenderer* r : system.MeshRenderers().Items()) {
+        if (!r) continue;
+        int layer = r->gameObject().Layer();
+        if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
+        Mat4 m = r->MeshToWorld();
+        Vec3 centre(m[3]);
+        float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        if (!frustum.Sees(centre, PrimitiveBoundingRadius(r->mesh) * scale)) continue;
+
+        Instance inst;
+        std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+        const Material* material = system.FindMaterial(r->material);
+        Color color = r->color * (material ? material->tint : Color(1));
+        Color emission = r->emission + (material ? material->emission : Color(0));
+        if (r->highlight) {
+            color = r->highlightColor;
+            emission += r->highlightColor * 0.3f;
+        }
+        emission.w = material && material->unlit ? 1.0f : 0.0f;
+        SetColor(inst.color, color);
+        SetColor(inst.emission, emission);
+        if (color.w < 0.999f)
+            blended_.push_back({glm::distance(centre, cameraPos), r->mesh, inst});
+        else
+            opaque_[static_cast<size_t>(r->mesh)].push_back(inst);
+    }
+}
+
+void GlRenderer::DrawInstances(const std::vector<Instance>& instances, MeshKind kind) {
+    if (instances.empty()) return;
+    const MeshBuffers& m = meshes_[static_cast<size_t>(kind)];
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(m.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(instances.size()));
+}
+
+void GlRenderer::DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 lightDir, Mat4& shadowMatrix) {
+    const Transform& ct = camera.transform();
+    float radius = shadowDistance * 0.6f;
+    Vec3 centre = ct.Position() + ct.Forward() * (shadowDistance * 0.45f);
+    Quat lightRot = LookRotation(lightDir, std::abs(lightDir.y) > 0.99f ? kForward : kUp);
+    Mat4 view = glm::inverse(TRS(Vec3(0), lightRot, Vec3(1)));
+    // Snap the box to whole shadow texels so the shadows do not crawl as the camera moves.
+    float texel = 2 * radius / static_cast<float>(target_->shadowSize);
+    Vec3 c = Vec3(view * Vec4(centre, 1));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    Mat4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - 150.0f, c.z + 150.0f);
+    Mat4 lightViewProj = proj * view;
+    Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    shadowMatrix = bias * lightViewProj;
+
+    for (auto& v : casters_) v.clear();
+    for (MeshRenderer* r : system.MeshRenderers().Items()) {
+        if (!r || !r->castShadows || r->color.w < 0.999f) continue;
+        const Material* material = system.FindMaterial(r->material);
+        if (material && material->unlit) continue;
+        Mat4 m = r->MeshToWorld();
+        Vec3 lc = Vec3(view * Vec4(Vec3(m[3]), 1));
+        float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+        float rr = PrimitiveBoundingRadius(r->mesh) * scale;
+        if (std::abs(lc.x - c.x) > radius + rr || std::abs(lc.y - c.y) > radius + rr) continue;
+        Instance inst;
+        std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+        SetColor(inst.color, Color(1));
+        SetColor(inst.emission, Color(0));
+        casters_[static_cast<size_t>(r->mesh)].push_back(inst);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->shadowFbo);
+    glViewport(0, 0, target_->shadowSize, target_->shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadow_.id);
+    glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        if (casters_[static_cast<size_t>(k)].empty()) continue;
+        DrawInstances(casters_[static_cast<size_t>(k)], static_cast<MeshKind>(k));
+        ++system.stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::DrawCamera(World& world, RenderSystem& system, Camera& camera, bool firstCamera) {
+    (void)world;
+    const Transform& ct = camera.transform();
+    Vec3 cameraPos = ct.Position();
+    Mat4 viewProj = camera.ProjectionMatrix(Screen::Aspect()) * camera.ViewMatrix();
+
+    Mat4 shadowMatrix(1);
+    bool shadows = shadowsOn_ && sun_.shadows && target_->shadowSize > 0 && glm::length(sun_.color) > 0;
+    if (shadows) DrawShadowMap(system, camera, sun_.direction, shadowMatrix);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->DrawFbo());
+    glViewport(0, 0, target_->width, target_->height);
+    if (firstCamera || camera.clearMode == CameraClear::Color) {
+        Color bg = camera.backgroundColor;
+        glClearColor(bg.x, bg.y, bg.z, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    GatherMeshes(system, camera, viewProj, cameraPos);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Meshes wind clockwise seen from outside (left-handed world).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+
+    glUseProgram(mesh_.id);
+    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(mesh_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(mesh_.Uniform("uLightDir"), 1, glm::value_ptr(sun_.direction));
+    glUniform3fv(mesh_.Uniform("uLightColor"), 1, glm::value_ptr(sun_.color));
+    glUniform3fv(mesh_.Uniform("uAmbient"), 1, glm::value_ptr(sun_.ambient));
+    glUniform3fv(mesh_.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
+    glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(sun_.fogColor));
+    Vec3 fog{sun_.fogStart, sun_.fogEnd, sun_.fog ? 1.0f : 0.0f};
+    glUniform3fv(mesh_.Uniform("uFog"), 1, glm::value_ptr(fog));
+    glUniform1f(mesh_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
+    float texel = shadows ? 1.0f / static_cast<float>(target_->shadowSize) : 1.0f;
+    glUniform2f(mesh_.Uniform("uShadowTexel"), texel, texel);
+    glUniform1i(mesh_.Uniform("uShadowMap"), static_cast<GLint>(kShadowUnit));
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadows ? target_->shadowTex : dummyShadow_);
+    glActiveTexture(GL_TEXTURE0);
+
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        auto& list = opaque_[static_cast<size_t>(k)];
+        if (list.empty()) continue;
+        DrawInstances(list, static_cast<MeshKind>(k));
+        system.stats.meshes += static_cast<int>(list.size());
+        ++system.stats.drawCalls;
+    }
+    if (!blended_.empty()) {
+        std::stable_sort(blended_.begin(), blended_.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        std::vector<Instance> run;
+        for (size_t i = 0; i < blended_.size();) {
+            MeshKind kind = blended_[i].kind;
+            run.clear();
+            while (i < blended_.size() && blended_[i].kind == kind) run.push_back(blended_[i++].instance);
+            DrawInstances(run, kind);
+            ++system.stats.drawCalls;
+        }
+        system.stats.meshes += static_cast<int>(blended_.size());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    DrawEffects(system, camera, viewProj);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const Mat4& viewProj) {
+    effectVertices_.clear();
+    const Transform& ct = camera.transform();
+    Vec3 cameraPos = ct.Position();
+    Quat cameraRot = ct.Rotation();
+    auto visible = [&camera](const Component& c) {
+        return ((static_cast<unsigned>(camera.cullingMask) >> c.gameObject().Layer()) & 1u) != 0;
+    };
+    auto push = [this](Vec3 p, float u, float v, float shape, Color c) {
+        effectVertices_.push_back({p.x, p.y, p.z, u, v, shape, c.x, c.y, c.z, c.w});
+    };
+    auto strip = [&](const std::vector<Vec3>& points, auto widthAt, auto colorAt) {
+        size_t n = points.size();
+        if (n < 2) return;
+        std::vector<Vec3> left(n), right(n);
+        for (size_t i = 0; i < n; ++i) {
+            Vec3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
+            Vec3 side = glm::cross(tangent, cameraPos - points[i]);
+            float len = glm::length(side);
+            side = len > 1e-8f ? side / len : Vec3(0, 1, 0);
+            float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            float half = widthAt(t) * 0.5f;
+            left[i] = points[i] - side * half;
+            right[i] = points[i] + side * half;
+        }
+        for (size_t i = 0; i + 1 < n; ++i) {
+            float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
+            float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            Color c0 = colorAt(t0), c1 = colorAt(t1);
+            push(left[i], t0, 0, 0, c0);
+            push(right[i], t0, 1, 0, c0);
+            push(right[i + 1], t1, 1, 0, c1);
+            push(left[i], t0, 0, 0, c0);
+            push(right[i + 1], t1, 1, 0, c1);
+            push(left[i + 1], t1, 0, 0, c1);
+        }
+        ++system.stats.strips;
+    };
+
+    for (LineRenderer* line : system.LineRenderers().Items()) {
+        if (!line || !visible(*line)) continue;
+        std::vector<Vec3> points;
+        for (int i = 0; i < line->PositionCount(); ++i) points.push_back(line->WorldPoint(i));
+        if (line->loop && points.size() > 2) points.push_back(points.front());
+        strip(points, [line](float t) { return line->WidthAt(t); }, [line](float t) { return line->ColorAt(t); });
+    }
+    for (TrailRenderer* trail : system.TrailRenderers().Items()) {
+        if (!trail || !visible(*trail)) continue;
+        // Oldest first: t = 0 is the tail, t = 1 the head at the object.
+        strip(trail->Polyline(), [trail](float t) { return trail->endWidth + (trail->width - trail->endWidth) * t; },
+              [trail](float t) { return glm::mix(trail->endColor, trail->color, t); });
+    }
+
+    Vec3 right = cameraRot * Vec3(1, 0, 0);
+    Vec3 up = cameraRot * Vec3(0, 1, 0);
+    auto billboard = [&](const ParticleSystem& ps, const Particle& p) {
+        Vec3 c = ps.WorldPosition(p);
+        float half = ps.SizeOf(p) * 0.5f;
+        float a = glm::radians(p.spin);
+        Vec3 r = (right * std::cos(a) + up * std::sin(a)) * half;
+        Vec3 u = (up * std::cos(a) - right * std::sin(a)) * half;
+        Color col = ps.ColorOf(p);
+        push(c - r - u, 0, 0, 1, col);
+        push(c + r - u, 1, 0, 1, col);
+        push(c + r + u, 1, 1, 1, col);
+        push(c - r - u, 0, 0, 1, col);
+        push(c + r + u, 1, 1, 1, col);
+        push(c - r + u, 0, 1, 1, col);
+    };
+    // Blended particles back to front; additive ones need no order.
+    particleOrder_.clear();
+    std::vector<std::pair<const ParticleSystem*, const Particle*>> blendedParticles;
+    for (ParticleSystem* ps : system.ParticleSystems().Items()) {
+        if (!ps || ps->additive || !visible(*ps)) continue;
+        for (const Particle& p : ps->Particles()) {
+            particleOrder_.push_back({glm::distance(ps->WorldPosition(p), cameraPos), static_cast<int>(blendedParticles.size())});
+            blendedParticles.push_back({ps, &p});
+        }
+    }
+    std::sort(particleOrder_.begin(), particleOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [d, i] : particleOrder_) billboard(*blendedParticles[static_cast<size_t>(i)].first, *blendedParticles[static_cast<size_t>(i)].second);
+    size_t blendedEnd = effectVertices_.size();
+    for (ParticleSystem* ps : system.ParticleSystems().Items()) {
+        if (!ps || !ps->additive || !visible(*ps)) continue;
+        for (const Particle& p : ps->Particles()) billboard(*ps, p);
+    }
+    if (effectVertices_.empty()) return;
+
+    glUseProgram(effects_.id);
+    glUniformMatrix4fv(effects_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(effects_.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
+    glUniform3fv(effects_.Uniform("uFogColor"), 1, glm::value_ptr(sun_.fogColor));
+    Vec3 fog{sun_.fogStart, sun_.fogEnd, sun_.fog ? 1.0f : 0.0f};
+    glUniform3fv(effects_.Uniform("uFog"), 1, glm::value_ptr(fog));
+    glBindVertexArray(effectsVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVertices_.size() * sizeof(EffectVertex)), effectVertices_.data(), GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (blendedEnd > 0) {
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(blendedEnd));
+        ++system.stats.drawCalls;
+    }
+    if (effectVertices_.size() > blendedEnd) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(blendedEnd), static_cast<GLsizei>(effectVertices_.size() - blendedEnd));
+        ++system.stats.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Resolve() {
+    if (target_->samples == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->sceneFbo);
+    glBlitFramebuffer(0, 0, target_->width, target_->height, 0, 0, target_->width, target_->height,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::PostProcess(World& world, Camera* dofCamera) {
+    (void)world;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+    glViewport(0, 0, target_->presentWidth, target_->presentHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(post_.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_->colorTex);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, target_->depthTex);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(post_.Uniform("uColor"), 0);
+    glUniform1i(post_.Uniform("uDepth"), 1);
+    glUniform2f(post_.Uniform("uTexel"), 1.0f / static_cast<float>(target_->width), 1.0f / static_cast<float>(target_->height));
+    PostVolume* volume = dofCamera ? PostVolume::For(dofCamera->gameObject()) : nullptr;
+    if (volume && dofCamera) {
+        float f = std::max(volume->focalLength, 1.0f) * 0.001f;
+        float s = std::max(volume->focusDistance, f * 1.01f);
+        float n = std::max(volume->aperture, 0.5f);
+        float k = (f * f / (n * (s - f))) / kFilmHeight * static_cast<float>(target_->height);
+        glUniform2f(post_.Uniform("uClip"), std::max(dofCamera->nearClipPlane, 1e-4f), dofCamera->farClipPlane);
+        glUniform3f(post_.Uniform("uDof"), 1, s, 0);
+        glUniform2f(post_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
+    } else {
+        glUniform2f(post_.Uniform("uClip"), 0.3f, 1000);
+        glUniform3f(post_.Uniform("uDof"), 0, 10, 0);
+        glUniform2f(post_.Uniform("uCoc"), 0, 0);
+    }
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::BuildUi(World& world, RenderSystem& system) {
+    uiBatch_.Clear();
+    uiBatch_.whiteUv = atlas_.WhiteUv();
+    if (system.IndicatorsVisible()) {
+        for (OffscreenIndicator* marker : system.Indicators().Items()) {
+            if (!marker || !marker->HasPlacement()) continue;
+            const IndicatorPlacement& p = marker->Placement();
+            if (!p.onScreen) {
+                uiBatch_.Arrow(p.position, p.angle, marker->size, marker->color);
+            } else if (marker->showOnScreen) {
+                float s = marker->size * 0.5f;
+                uiBatch_.Arrow(p.position - Vec2(0, s), 180, s, marker->color);
+            }
+        }
+    }
+    UISystem* ui = world.GetSystem<UISystem>();
+    if (!ui) return;
+    for (const UIElement& el : ui->UIElementsInDrawOrder()) {
+        if (el.image) {
+            Color c = el.color;
+            Rect rect = el.rect;
+            Selectable* control = el.object ? el.object->GetComponent<Selectable>() : nullptr;
+            if (control && control->TargetGraphic() != el.image) control = nullptr;
+            if (control && !control->IsInteractable()) {
+                // Greyed out, on top of the control's disabled tint.
+                float grey = c.x * 0.3f + c.y * 0.59f + c.z * 0.11f;
+                c = Color(glm::mix(Vec3(c), Vec3(grey), 0.6f), c.w);
+            } else if (control && dynamic_cast<Button*>(control)) {
+                // A raised button: a drop shadow that the face sinks onto while pressed.
+                float drop = std::max(2.0f, rect.height * 0.05f);
+                if (control->IsPressed()) {
+                    rect.y += drop;
+                } else {
+                    Rect shadow = rect;
+                    shadow.y += drop;
+                    uiBatch_.Quad(shadow, Color(0, 0, 0, 0.3f * c.w));
+                }
+            }
+            std::string sprite = el.image->sprite;
+            std::transform(sprite.begin(), sprite.end(), sprite.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            bool round = sprite.rfind("circle", 0) == 0 || sprite.rfind("knob", 0) == 0;
+            if (round) {
+                // A round sprite: an ellipse filled as the image's fill asks (radial by default).
+                FillMethod method = el.image->fillMethod == FillMethod::None ? FillMethod::Radial360 : el.image->fillMethod;
+                float amount = el.image->fillMethod == FillMethod::None ? 1.0f : el.image->FillAmount();
+                Vec2 centre = rect.Center();
+                Vec2 half{rect.width * 0.5f, rect.height * 0.5f};
+                constexpr int kSegments = 32;
+                float start = method == FillMethod::Radial360 ? 90.0f * static_cast<float>(el.image->fillOrigin) : 0;
+                float sweep = method == FillMethod::Radial360 ? 360.0f * amount * (el.image->fillClockwise ? 1.0f : -1.0f) : 360.0f;
+                int steps = std::max(1, static_cast<int>(std::ceil(kSegments * std::abs(sweep) / 360.0f)));
+                for (int i = 0; i < steps && std::abs(sweep) > 0; ++i) {
+                    float a0 = glm::radians(start + sweep * static_cast<float>(i) / static_cast<float>(steps));
+                    float a1 = glm::radians(start + sweep * static_cast<float>(i + 1) / static_cast<float>(steps));
+                    uiBatch_.Triangle(centre, centre + Vec2(std::sin(a0), -std::cos(a0)) * half,
+                                      centre + Vec2(std::sin(a1), -std::cos(a1)) * half, c);
+                }
+            } else {
+                uiBatch_.FilledRect(rect, c, el.image->fillMethod, el.image->fillOrigin, el.image->fillClockwise, el.image->FillAmount());
+            }
+        }
+        if (el.text && !el.text->text.empty()) {
+            Color c = el.image ? el.text->color : el.color;
+            int px = static_cast<int>(std::lround(static_cast<float>(el.text->fontSize) * el.scale.y));
+            atlas_.Layout(el.text->text, px, boldText, el.rect, el.text->alignment, c, uiBatch_);
+        }
+    }
+}
+
+void GlRenderer::DrawUi(World& world, RenderSystem& system) {
+    BuildUi(world, system);
+    system.stats.uiQuads = uiBatch_.TriangleCount() / 2;
+    if (uiBatch_.Vertices().empty()) return;
+    if (atlas_.TakeDirty()) {
+        glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas_.Size(), atlas_.Size(), GL_RED, GL_UNSIGNED_BYTE, atlas_.Pixels().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+    glViewport(0, 0, target_->presentWidth, target_->presentHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_.id);
+    glUniform2f(ui_.Uniform("uScreen"), static_cast<float>(std::max(Screen::width, 1)), static_cast<float>(std::max(Screen::height, 1)));
+    glUniform1i(ui_.Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBatch_.Vertices().size() * sizeof(UiVertex)), uiBatch_.Vertices().data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiBatch_.Vertices().size()));
+    ++system.stats.drawCalls;
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!haveFrame_ || !target_) return false;
+    width = target_->presentWidth;
+    height = target_->presentHeight;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->presentFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom up; pictures top down.
+    rgba.resize(raw.size());
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * rowBytes], &raw[static_cast<size_t>(height - 1 - y) * rowBytes], rowBytes);
+    return true;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Error("screenshot: no frame drawn yet");
+        return false;
+    }
+    if (!WritePng(path, w, h, rgba)) {
+        Log::Error("screenshot: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace parapet

@@ -1,0 +1,130 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/MathTypes.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/TextAtlas.h"
+#include "engine/render/UiBatch.h"
+
+namespace parapet {
+
+class Camera;
+class Window;
+class UISystem;
+
+/// The OpenGL backend (3.3 core or ES 3.0, through libepoxy). Each frame, for every camera in
+/// depth order, into an offscreen target at the quality level's resolution scale (multisampled
+/// when the level asks): a shadow map from the sun at levels with shadows, the meshes instanced
+/// by kind (opaque first, blended ones back to front) lit by the sun with ambient light and fog,
+/// then trails and lines as camera-facing strips and particles as camera-facing billboards. Then
+/// the depth-of-field pass of the camera's post volume scales the picture to the window, the
+/// off-screen indicators and the UI (images, fills, buttons, texts from a glyph atlas) go on top
+/// at full resolution, and the result is copied into the window's back buffer; the app calls
+/// Window::SwapBuffers after the frame. The finished picture stays readable for screenshots until
+/// the next frame. Needs the window's context current on the main thread.
+class GlRenderer : public RenderBackend {
+public:
+    /// Sets up shaders, meshes and fonts in the window's current context; nullptr with the
+    /// reason in `error` when something fails (a shader that does not compile, no fonts).
+    static std::unique_ptr<GlRenderer> Create(Window& window, std::string* error = nullptr);
+    ~GlRenderer() override;
+
+    void Draw(World& world, RenderSystem& system) override;
+
+    /// Writes the last finished frame as a PNG. False when nothing was drawn yet or the file
+    /// cannot be written.
+    bool SaveScreenshot(const std::string& path);
+    /// The last finished frame as RGBA rows, top first. False before the first frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    /// The GL_RENDERER string ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    std::string GpuName() const;
+    GlslDialect Dialect() const { return dialect_; }
+
+    /// Texts use the bold face (the HUD reads better on a busy battle picture).
+    bool boldText = true;
+    /// Metres in front of the camera that the shadow map covers.
+    float shadowDistance = 60;
+
+private:
+    GlRenderer() = default;
+    struct Target;
+    struct Program {
+        unsigned id = 0;
+        int Uniform(const char* name) const;
+    };
+    struct Instance {
+        float model[16];
+        float color[4];
+        float emission[4];
+    };
+    struct Blended {
+        float distance;
+        MeshKind kind;
+        Instance instance;
+    };
+    struct EffectVertex {
+        float x, y, z;
+        float u, v, shape;
+        float r, g, b, a;
+    };
+
+    bool Init(Window& window, std::string* error);
+    void ApplyQuality();
+    void EnsureTargets(int width, int height);
+    void DrawCamera(World& world, RenderSystem& system, Camera& camera, bool firstCamera);
+    void GatherMeshes(RenderSystem& system, const Camera& camera, const Mat4& viewProj, Vec3 cameraPos);
+    void DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 lightDir, Mat4& shadowMatrix);
+    void DrawInstances(const std::vector<Instance>& instances, MeshKind kind);
+    void DrawEffects(RenderSystem& system, const Camera& camera, const Mat4& viewProj);
+    void Resolve();
+    void PostProcess(World& world, Camera* dofCamera);
+    void DrawUi(World& world, RenderSystem& system);
+    void BuildUi(World& world, RenderSystem& system);
+
+    Window* window_ = nullptr;
+    GlslDialect dialect_ = GlslDialect::Desktop330;
+    Program mesh_, shadow_, effects_, post_, ui_;
+    struct MeshBuffers {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    std::array<MeshBuffers, kMeshKindCount> meshes_{};
+    unsigned instanceBuffer_ = 0;
+    unsigned effectsVao_ = 0, effectsBuffer_ = 0;
+    unsigned uiVao_ = 0, uiBuffer_ = 0;
+    unsigned emptyVao_ = 0;
+    unsigned atlasTexture_ = 0;
+    unsigned dummyShadow_ = 0;
+    std::unique_ptr<Target> target_;
+    int msaa_ = 0;
+    int shadowSize_ = 0;
+    float resolutionScale_ = 1;
+    int qualityChangesSeen_ = -1;
+    bool shadowsOn_ = false;
+    bool haveFrame_ = false;
+
+    std::array<std::vector<Instance>, kMeshKindCount> opaque_;
+    std::array<std::vector<Instance>, kMeshKindCount> casters_;
+    std::vector<Blended> blended_;
+    std::vector<EffectVertex> effectVertices_;
+    std::vector<std::pair<float, int>> particleOrder_;
+    TextAtlas atlas_{1024};
+    UiBatch uiBatch_;
+    struct SunState {
+        Vec3 direction{0.3f, -0.8f, 0.5f};
+        Vec3 color{1};
+        Vec3 ambient{0.4f};
+        bool shadows = false;
+        bool fog = false;
+        Vec3 fogColor{0.6f};
+        float fogStart = 0, fogEnd = 1;
+    } sun_;
+};
+
+}  // namespace parapet

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace parapet {
+
+class RenderSystem;
+
+/// Bookkeeping a component needs to sit in one of the render system's lists: its slot, so that
+/// leaving the list costs nothing, and the system it joined.
+class RenderListed {
+protected:
+    RenderSystem* renderSystem_ = nullptr;
+    int renderSlot_ = -1;
+
+    template <class T>
+    friend class RenderList;
+    friend class RenderSystem;
+};
+
+/// An ordered list of active components of one kind. Removal leaves a hole that Compact closes,
+/// so a component may leave while the list is being walked.
+template <class T>
+class RenderList {
+public:
+    void Add(T* item) {
+        if (item->renderSlot_ >= 0) return;
+        item->renderSlot_ = static_cast<int>(items_.size());
+        items_.push_back(item);
+    }
+    void Remove(T* item) {
+        int slot = item->renderSlot_;
+        if (slot < 0 || slot >= static_cast<int>(items_.size()) || items_[slot] != item) return;
+        items_[slot] = nullptr;
+        item->renderSlot_ = -1;
+        ++holes_;
+    }
+    void Compact() {
+        if (holes_ == 0) return;
+        size_t out = 0;
+        for (T* item : items_) {
+            if (!item) continue;
+            item->renderSlot_ = static_cast<int>(out);
+            items_[out++] = item;
+        }
+        items_.resize(out);
+        holes_ = 0;
+    }
+    /// Entries in joining order; removed ones read as nullptr until the next Compact.
+    const std::vector<T*>& Items() const { return items_; }
+    size_t Count() const { return items_.size() - holes_; }
+
+private:
+    std::vector<T*> items_;
+    size_t holes_ = 0;
+};
+
+}  // namespace parapet

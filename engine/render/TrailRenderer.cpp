@@ -1,0 +1,66 @@
+#include "engine/render/TrailRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+#include "engine/io/Registry.h"
+#include "engine/render/RenderSystem.h"
+
+namespace parapet {
+
+PARAPET_COMPONENT(TrailRenderer, t) {
+    t.Field("time", &TrailRenderer::time)
+        .Field("width", &TrailRenderer::width)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("color", &TrailRenderer::color)
+        .Field("endColor", &TrailRenderer::endColor)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("emitting", &TrailRenderer::emitting)
+        .Method("Clear", &TrailRenderer::Clear);
+}
+
+void TrailRenderer::Record(double now) {
+    size_t drop = 0;
+    while (drop < points_.size() && now - points_[drop].time > time) ++drop;
+    if (drop) points_.erase(points_.begin(), points_.begin() + static_cast<long>(drop));
+
+    Vec3 here = transform().Position();
+    head_ = here;
+    hasHead_ = true;
+    if (!emitting) return;
+    float minDist = std::max(minVertexDistance, 0.0f);
+    if (points_.empty() || glm::distance(points_.back().position, here) >= minDist)
+        points_.push_back({here, now});
+}
+
+std::vector<Vec3> TrailRenderer::Polyline() const {
+    std::vector<Vec3> out;
+    out.reserve(points_.size() + 1);
+    for (auto& p : points_) out.push_back(p.position);
+    if (hasHead_ && (out.empty() || out.back() != head_)) out.push_back(head_);
+    return out;
+}
+
+float TrailRenderer::Length() const {
+    std::vector<Vec3> line = Polyline();
+    float total = 0;
+    for (size_t i = 1; i < line.size(); ++i) total += glm::distance(line[i - 1], line[i]);
+    return total;
+}
+
+void TrailRenderer::Clear() {
+    points_.clear();
+    hasHead_ = false;
+}
+
+void TrailRenderer::OnActivate() {
+    Clear();
+    if (auto* system = world().GetSystem<RenderSystem>()) system->Join(this);
+}
+
+void TrailRenderer::OnDeactivate() {
+    Clear();
+    if (renderSystem_) renderSystem_->Leave(this);
+}
+
+}  // namespace parapet

@@ -1,0 +1,59 @@
+#pragma once
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/io/FieldCodec.h"
+#include "engine/io/Registry.h"
+
+namespace parapet {
+
+/// One call bound to a control: a method by name on a target object (the first of its
+/// components that registers it) or on one named component, with a fixed argument or none.
+struct UIBinding {
+    Ref<SceneObject> target;
+    Ref<Component> component;  ///< set when the binding names a component
+    std::string method;
+    bool hasArg = false;       ///< a fixed argument replaces the control's own value
+    nlohmann::json arg;        ///< fixed plain value
+    Ref<SceneObject> argObject;///< fixed object argument ("#id", "#self")
+};
+
+/// The calls of one control event (a click, a value change, a press), in order.
+///
+/// Content: [{"target": "#menu:MainMenu", "method": "OnButtonClick", "arg": "#self"},
+///           {"target": "#panel", "method": "PowerUpSeletion", "arg": 2}]
+/// "target" is "#id", "#id/Child" or "#id:Type"; "arg" is a plain value, or a reference that passes
+/// an object ("#self" is the control's own object, so one handler can dispatch on its name).
+/// A binding without "arg" receives the control's value (a toggle's state, a slider's value).
+class BindingList {
+public:
+    std::vector<UIBinding> bindings;
+
+    /// Binds a method of `target` from code; a non-null `arg` is a fixed argument.
+    void Add(SceneObject* target, std::string method, nlohmann::json arg = nullptr);
+    /// Adds a code listener, called after the bindings with the same argument they get.
+    void AddListener(std::function<void(const MethodArg&)> listener);
+    void Clear();
+    bool Empty() const { return bindings.empty() && listeners_.empty(); }
+
+    /// Calls every binding, then every listener. Missing targets are skipped; a method that no
+    /// component registers is logged.
+    void Invoke(const MethodArg& value = {}) const;
+
+private:
+    friend struct FieldCodec<BindingList>;
+    std::vector<std::function<void(const MethodArg&)>> listeners_;
+    unsigned loads_ = 0;  // a reload (an instance's override) drops the references of the earlier one
+};
+
+template <>
+struct FieldCodec<BindingList> {
+    static void Load(BindingList& v, const nlohmann::json& j, LoadScope& scope);
+    static nlohmann::json Dump(const BindingList& v);
+};
+
+}  // namespace parapet

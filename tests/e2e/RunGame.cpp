@@ -1,0 +1,88 @@
+#include "e2e/RunGame.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+namespace parapet::test {
+
+std::vector<nlohmann::json> GameRun::OfKind(const std::string& kind) const {
+    std::vector<nlohmann::json> out;
+    for (auto& r : trace)
+        if (r["kind"] == kind) out.push_back(r);
+    return out;
+}
+
+nlohmann::json GameRun::LastSetting(const std::string& key) const {
+    nlohmann::json value;
+    for (auto& r : trace)
+        if (r["kind"] == "setting" && r.value("key", "") == key) value = r.contains("value") ? r["value"] : nlohmann::json();
+    return value;
+}
+
+std::vector<int> GameRun::Scenes() const {
+    std::vector<int> out;
+    for (auto& r : OfKind("scene")) out.push_back(r["index"].get<int>());
+    return out;
+}
+
+RunFolder::RunFolder(const std::string& name) {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("parapet-e2e-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+RunFolder::~RunFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& tracePath) {
+    GameRun run;
+    std::filesystem::path errPath = std::filesystem::temp_directory_path() /
+                                    ("parapet-e2e-stderr-" + std::to_string(::getpid()) + ".txt");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(fd, 2);
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        std::vector<char*> argv;
+        std::string exe = PARAPET_EXE;
+        argv.push_back(exe.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    {
+        std::ifstream err(errPath);
+        std::stringstream s;
+        s << err.rdbuf();
+        run.stderrText = s.str();
+    }
+    std::filesystem::remove(errPath);
+    if (!tracePath.empty()) {
+        std::ifstream in(tracePath);
+        std::string line;
+        std::stringstream all;
+        while (std::getline(in, line)) {
+            all << line << '\n';
+            if (!line.empty()) run.trace.push_back(nlohmann::json::parse(line));
+        }
+        run.traceText = all.str();
+    }
+    return run;
+}
+
+}  // namespace parapet::test

@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace parapet::test {
+
+/// What a run of the executable left behind.
+struct GameRun {
+    int exitCode = -1;
+    std::string stderrText;
+    std::vector<nlohmann::json> trace;
+    std::string traceText;
+
+    std::vector<nlohmann::json> OfKind(const std::string& kind) const;
+    /// The value of the last "setting" record of `key`, or null.
+    nlohmann::json LastSetting(const std::string& key) const;
+    std::vector<int> Scenes() const;
+};
+
+/// A folder for one test's data and traces, removed at the end.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& name);
+    ~RunFolder();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path data() const { return path_ / "data"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+/// Runs the parapet executable with `args` (no shell), waits for it and reads the trace written
+/// to `tracePath` (when not empty).
+GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& tracePath = {});
+
+}  // namespace parapet::test

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OneShotAudio.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/Camera.h"
+#include "support/TestWorld.h"
+
+namespace parapet {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+/// A silent mono clip of `seconds`.
+std::shared_ptr<const AudioClip> ClipOf(float seconds, std::string name = "Test") {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->samples.assign(static_cast<std::size_t>(seconds * AudioClip::kDefaultSampleRate), 0);
+    return clip;
+}
+
+class AudioFixture : public ::testing::Test {
+protected:
+    AudioFixture() {
+        auto backend = std::make_unique<NullAudioBackend>();
+        null = backend.get();
+        auto system = std::make_unique<AudioSystem>(std::move(backend));
+        audio = system.get();
+        w.world().AddSystem(std::move(system));
+    }
+
+    AudioSource* MakeSource(std::shared_ptr<const AudioClip> clip, Vec3 position = Vec3(0)) {
+        SceneObject* o = w.world().CreateObject("Speaker");
+        o->transform.SetPosition(position);
+        auto* s = o->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        s->clip = std::move(clip);
+        return s;
+    }
+
+    test::TestWorld w;
+    NullAudioBackend* null = nullptr;
+    AudioSystem* audio = nullptr;
+};
+
+TEST_F(AudioFixture, DocumentSourcePlaysOnAwakeWithItsSynthClipAndTheListenerSeesIt) {
+    std::vector<SoundPlay> heard;
+    audio->SetPlayListener([&](const SoundPlay& p) { heard.push_back(p); });
+    ASSERT_TRUE(w.Load(R"({"objects": [
+        {"name": "Coin", "components": [{"type": "AudioSource", "clipName": "Coin", "volume": 0.5, "pitch": 1.5,
+                                         "spatialBlend": 1}]},
+        {"name": "Quiet", "components": [{"type": "AudioSource", "clipName": "Coin", "playOnAwake": false}]}
+    ]})"));
+    ASSERT_EQ(null->Played().size(), 1u);
+    const SoundPlay& p = null->Played()[0];
+    EXPECT_EQ(p.name, "Coin");
+    EXPECT_FLOAT_EQ(p.volume, 0.5f);
+    EXPECT_FLOAT_EQ(p.pitch, 1.5f);
+    EXPECT_TRUE(p.spatial);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].name, "Coin");
+    EXPECT_TRUE(w.Get<AudioSource>("Coin")->IsPlaying());
+    EXPECT_FALSE(w.Get<AudioSource>("Quiet")->IsPlaying());
+}
+
+struct LengthCase {
+    float pitch;
+    float timeScale;
+};
+
+TEST_F(AudioFixture, NonLoopingSourceStopsAfterClipLengthOverPitchInGameTime) {
+    const float length = 0.5f;
+    for (LengthCase c : {LengthCase{1, 1}, LengthCase{0.5f, 1}, LengthCase{2, 1}, LengthCase{1, 0.5f}}) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " timeScale " << c.timeScale);
+        w.world().clock.timeScale = c.timeScale;
+        AudioSource* s = MakeSource(ClipOf(length));
+        s->pitch = c.pitch;
+        s->Play();
+        const double gameSeconds = length / c.pitch;
+        w.RunFor(gameSeconds - 2 * kDt * c.timeScale);
+        EXPECT_TRUE(s->IsPlaying());
+        EXPECT_EQ(null->ActiveVoices(), 1);
+        w.RunFor(2 * kDt * c.timeScale + 1e-6);
+        EXPECT_FALSE(s->IsPlaying());
+        EXPECT_EQ(null->ActiveVoices(), 0);
+        EXPECT_EQ(audio->PlayingCount(), 0);
+        w.world().Destroy(&s->gameObject());
+        w.Step();
+    }
+}
+
+TEST_F(AudioFixture, LoopKeepsPlayingAndRestartReplacesTheVoice) {
+    AudioSource* s = MakeSource(ClipOf(0.2f));
+    s->loop = true;
+    s->Play();
+    w.RunFor(1.0);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_LT(s->time, 0.2f);
+    s->Play();
+    EXPECT_EQ(null->ActiveVoices(), 1);
+    EXPECT_EQ(null->Played().size(), 2u);
+    EXPECT_FLOAT_EQ(s->time, 0);
+}
+
+TEST_F(AudioFixture, DeactivatingOrDestroyingTheObjectStopsTheVoice) {
+    AudioSource* a = MakeSource(ClipOf(5));
+    AudioSource* b = MakeSource(ClipOf(5));
+    a->Play();
+    b->Play();
+    EXPECT_EQ(null->ActiveVoices(), 2);
+    a->gameObject().SetActive(false);
+    EXPECT_FALSE(a->IsPlaying());
+    EXPECT_EQ(null->ActiveVoices(), 1);
+    w.world().Destroy(&b->gameObject());
+    w.Step();
+    EXPECT_EQ(null->ActiveVoices(), 0);
+    EXPECT_EQ(audio->PlayingCount(), 0);
+}
+
+struct MixCase {
+    const char* what;
+    Vec3 position;
+    float spatialBlend;
+    float minDistance;
+    float gain;
+    float pan;
+};
+
+TEST_F(AudioFixture, GainAndPanFollowDistanceSideAndBlend) {
+    const MixCase cases[] = {
+        {"2D ignores distance", {100, 0, 0}, 0, 1, 0.8f, 0},
+        {"3D inside min distance is full", {-2, 0, 0}, 1, 2, 0.8f, -1},
+        {"3D at ten metres is a tenth, on the right", {10, 0, 0}, 1, 1, 0.08f, 1},
+        {"3D straight ahead is centred", {0, 0, 4}, 1, 1, 0.2f, 0},
+        {"half blend is halfway", {10, 0, 0}, 0.5f, 1, 0.44f, 0.5f},
+        {"beyond max distance stays at max", {1000, 0, 0}, 1, 1, 0.8f / 500, 1},
+    };
+    audio->SetListenerPose(Vec3(0), Quat(1, 0, 0, 0));
+    for (const MixCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioSource* s = MakeSource(ClipOf(1), c.position);
+        s->volume = 0.8f;
+        s->spatialBlend = c.spatialBlend;
+        s->minDistance = c.minDistance;
+        VoiceMix m = audio->MixFor(*s);
+        EXPECT_NEAR(m.gain, c.gain, 1e-4);
+        EXPECT_NEAR(m.pan, c.pan, 1e-4);
+    }
+}
+
+TEST_F(AudioFixture, ListenerIsTheMainCameraUnlessAnObjectIsGiven) {
+    SceneObject* camera = w.world().CreateObject("Main Camera");
+    camera->tag = "MainCamera";
+    camera->AddComponent<Camera>();
+    AudioSource* s = MakeSource(ClipOf(5), Vec3(5, 0, 0));
+    s->spatialBlend = 1;
+    s->Play();
+    w.Step();
+    ASSERT_NE(null->MixOf(s->Voice()), nullptr);
+    EXPECT_NEAR(null->MixOf(s->Voice())->gain, 0.2f, 1e-4);
+    EXPECT_NEAR(null->MixOf(s->Voice())->pan, 1, 1e-4);
+    // Turned around and standing next to it: full volume, now on the left.
+    camera->transform.SetPositionAndRotation(Vec3(4.5f, 0, 0), FromEuler(Vec3(0, 180, 0)));
+    w.Step();
+    EXPECT_NEAR(null->MixOf(s->Voice())->gain, 1, 1e-4);
+    EXPECT_NEAR(null->MixOf(s->Voice())->pan, -1, 1e-4);
+
+    SceneObject* ear = w.world().CreateObject("Ear");
+    ear->transform.SetPosition(Vec3(15, 0, 0));
+    audio->SetListener(ear);
+    w.Step();
+    EXPECT_EQ(audio->ListenerPosition(), Vec3(15, 0, 0));
+    EXPECT_NEAR(null->MixOf(s->Voice())->gain, 0.1f, 1e-4);
+    EXPECT_NEAR(null->MixOf(s->Voice())->pan, -1, 1e-4);
+}
+
+TEST(AudioWithoutSystem, SourcePlaysSilentlyAndOneShotStillCleansUp) {
+    test::TestWorld w;
+    AudioSource* s = OneShotAudio::PlayClip2D(w.world(), ClipOf(0.25f), 0.3f, 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_EQ(s->gameObject().name, "OneShotAudio");
+    w.RunFor(0.25 + kDt);
+    EXPECT_EQ(w.Find("OneShotAudio"), nullptr);
+    EXPECT_EQ(OneShotAudio::PlayClip2D(w.world(), nullptr, 1, 1), nullptr);
+    EXPECT_EQ(w.Find("OneShotAudio"), nullptr);
+}
+
+}  // namespace
+}  // namespace parapet

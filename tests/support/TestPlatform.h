@@ -1,0 +1,30 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/services/Platform.h"
+
+namespace parapet::test {
+
+/// A platform for behaviour tests: a fresh temporary data folder (settings store on disk, gun
+/// files), the shipped text assets, and outside services that keep analytics in memory and
+/// capture them. Removed with the object.
+class TestPlatform {
+public:
+    TestPlatform();
+    ~TestPlatform();
+
+    Platform& platform() { return *platform_; }
+    SettingsStore& store() { return platform_->Store(); }
+    Services& outside() { return platform_->Outside(); }
+    const std::filesystem::path& dir() const { return dir_; }
+    /// Names of the analytics records captured so far, as "service:name".
+    std::vector<std::string> AnalyticsNames() const;
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<Platform> platform_;
+};
+
+}  // namespace parapet::test
