@@ -15,7 +15,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     app.set_version_flag("--version", PARAPET_VERSION);
     std::string window;
     app.add_flag("--headless", o.headless, "run without a window, deterministically");
-    app.add_flag("--autoplay", o.autoplay, "a bot plays");
     app.add_option("--frames", o.frames, "frames to run (headless and screenshots)")->check(CLI::Range(1L, 100000000L));
     app.add_option("--script", o.script, "headless script of timed inputs (JSON lines)")->check(CLI::ExistingFile);
     app.add_option("--trace", o.trace, "write the headless trace (JSON lines) to this file");

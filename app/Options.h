@@ -8,7 +8,6 @@ namespace parapet {
 /// The executable's command line.
 struct Options {
     bool headless = false;
-    bool autoplay = false;
     long frames = -1;            ///< frames to run; -1: until quit (windowed) or 600 (headless)
     std::string script;          ///< headless script of timed inputs (JSON lines)
     std::string trace;           ///< where the headless trace goes

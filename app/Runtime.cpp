@@ -11,6 +11,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/anim/AnimationSystem.h"
@@ -40,6 +43,8 @@ std::string ContentDirectory(const std::string& given) {
 }  // namespace
 
 Runtime::Runtime(const Options& options) : options_(options) {}
+
+void Runtime::SetRenderBackend(std::unique_ptr<RenderBackend> backend) { renderBackend_ = std::move(backend); }
 
 Runtime::~Runtime() {
     if (world_) world_->DestroyAll();
@@ -85,7 +90,8 @@ bool Runtime::Start() {
 
     world_ = std::make_unique<World>();
     world_->random.Seed(options_.seed);
-    if (options_.headless) {
+    const bool deterministic = options_.headless || !options_.screenshot.empty();
+    if (deterministic) {
         // Deterministic runs simulate real time: the pacer's sleeps and spins move a virtual
         // clock, never the machine's, so a run is exactly repeatable and takes no wall time.
         simulatedClock_ = std::make_unique<SimulatedPacingClock>();
@@ -129,15 +135,19 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     world_->AddSystem(std::move(library));
     if (script) world_->AddSystem(std::move(script));
     world_->AddSystem(std::make_unique<Input>());
+    world_->AddSystem(std::make_unique<PhysicsWorld>());
     world_->AddSystem(std::make_unique<UISystem>(*world_));
     world_->AddSystem(std::make_unique<UIPointerInput>());
     world_->AddSystem(std::make_unique<TweenSystem>());
     world_->AddSystem(std::make_unique<AnimationSystem>());
-    auto audio = options_.headless ? std::make_unique<AudioSystem>() : std::make_unique<AudioSystem>(OpenAudioBackend());
+    const bool silent = options_.headless || !options_.screenshot.empty();
+    auto audio = silent ? std::make_unique<AudioSystem>() : std::make_unique<AudioSystem>(OpenAudioBackend());
     audio->SetPlayListener([this](const SoundPlay& play) {
         trace_.Record("sound", {{"name", play.name}, {"volume", FloatJson(play.volume)}, {"pitch", FloatJson(play.pitch)}});
     });
     world_->AddSystem(std::move(audio));
+    // Drawing comes last: it sees the frame as the behaviours left it.
+    world_->AddSystem(std::make_unique<RenderSystem>(std::move(renderBackend_)));
 }
 
 void Runtime::WireTrace() {

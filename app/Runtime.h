@@ -13,6 +13,7 @@ namespace parapet {
 class ContentLibrary;
 class ScriptedInput;
 class SimulatedPacingClock;
+class RenderBackend;
 
 /// One run of the game: the platform (store, folders, outside services), the world with the
 /// engine's systems, the trace, and the start scene. Headless, windowed and screenshot runs all
@@ -21,6 +22,10 @@ class Runtime {
 public:
     explicit Runtime(const Options& options);
     ~Runtime();
+
+    /// The renderer of windowed and screenshot runs; set before Start. Headless runs keep the
+    /// render system's simulation (particles, trails, cameras) and draw nothing.
+    void SetRenderBackend(std::unique_ptr<RenderBackend> backend);
 
     /// Builds the platform and opens the start scene. False after printing one error line.
     bool Start();
@@ -50,6 +55,7 @@ private:
     int vibrationListener_ = 0;
     std::unique_ptr<SimulatedPacingClock> simulatedClock_;
     long frames_ = 0;
+    std::unique_ptr<RenderBackend> renderBackend_;
     bool quitRequested_ = false;
     bool quitSent_ = false;
 };

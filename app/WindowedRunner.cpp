@@ -1,0 +1,149 @@
+#include "app/WindowedRunner.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/Runtime.h"
+#include "app/SdlInput.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/VirtualDisplay.h"
+#include "engine/render/Window.h"
+#include "game/startup/Loader.h"
+
+namespace parapet {
+namespace {
+
+// Rumble on the first game controller that has it; vibration is recorded either way.
+class Rumble {
+public:
+    Rumble() {
+        for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i)
+            if (SDL_IsGameController(i)) controller_ = SDL_GameControllerOpen(i);
+    }
+    ~Rumble() {
+        if (controller_) SDL_GameControllerClose(controller_);
+    }
+    void Vibrate(int ms, float amplitude) {
+        if (!controller_) return;
+        auto strength = static_cast<Uint16>(amplitude * 0xFFFF);
+        SDL_GameControllerRumble(controller_, strength, strength, static_cast<Uint32>(ms));
+    }
+
+private:
+    SDL_GameController* controller_ = nullptr;
+};
+
+}  // namespace
+
+int RunWindowed(const Options& given) {
+    Options options = given;
+    const bool screenshot = !options.screenshot.empty();
+    std::string error;
+    std::unique_ptr<VirtualDisplay> display;
+    if (screenshot && !HasDisplay()) {
+        display = VirtualDisplay::StartIfNeeded(&error, options.windowWidth, options.windowHeight);
+        if (!display) {
+            std::fprintf(stderr, "parapet: error: no display for the screenshot: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | (screenshot ? 0 : SDL_INIT_AUDIO)) != 0) {
+        std::fprintf(stderr, "parapet: error: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    int code = 0;
+    {
+        WindowOptions wo;
+        wo.width = options.windowWidth;
+        wo.height = options.windowHeight;
+        wo.fullscreen = options.fullscreen;
+        wo.hidden = screenshot;
+        auto window = Window::Create(wo, &error);
+        if (!window) {
+            std::fprintf(stderr, "parapet: error: cannot open a window: %s\n", error.c_str());
+            SDL_Quit();
+            return 1;
+        }
+        auto renderer = GlRenderer::Create(*window, &error);
+        if (!renderer) {
+            std::fprintf(stderr, "parapet: error: cannot draw: %s\n", error.c_str());
+            SDL_Quit();
+            return 1;
+        }
+        GlRenderer* gl = renderer.get();
+        if (options.gpuName.empty()) options.gpuName = gl->GpuName();
+
+        Runtime runtime(options);
+        runtime.SetRenderBackend(std::move(renderer));
+        if (!runtime.Start()) {
+            SDL_Quit();
+            return 1;
+        }
+        Rumble rumble;
+        runtime.platform().Outside().vibration.SetBackend([&rumble](int ms, float amplitude) { rumble.Vibrate(ms, amplitude); });
+
+        Input* input = runtime.world().GetSystem<Input>();
+        auto forward = [&](const SDL_Event& event) {
+            if (Window::IsFullscreenToggle(event)) {
+                window->ToggleFullscreen();
+                return;
+            }
+            if (event.type == SDL_WINDOWEVENT) {
+                Loader* loader = Loader::instance;
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (input) input->ReleaseAll();
+                        if (loader) loader->OnApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (loader) loader->OnApplicationFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (loader) loader->OnApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (loader) loader->OnApplicationPause(false);
+                        break;
+                    default: break;
+                }
+                return;
+            }
+            if (input) FeedSdlEvent(*input, event, window->Width(), window->Height());
+        };
+
+        const double step = 1.0 / options.fps;
+        long frame = 0;
+        auto last = std::chrono::steady_clock::now();
+        for (;;) {
+            if (!window->PollEvents(forward)) break;
+            double dt = step;
+            if (!screenshot) {
+                auto now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<double>(now - last).count();
+                last = now;
+            }
+            runtime.Frame(dt);
+            ++frame;
+            if (screenshot && frame >= options.frames) {
+                if (!gl->SaveScreenshot(options.screenshot)) {
+                    std::fprintf(stderr, "parapet: error: cannot write the screenshot %s\n", options.screenshot.c_str());
+                    code = 1;
+                }
+                break;
+            }
+            window->SwapBuffers();
+            if (options.frames > 0 && frame >= options.frames) break;
+            if (runtime.QuitRequested()) break;
+        }
+        runtime.Quit();
+        runtime.platform().Outside().vibration.SetBackend(nullptr);
+    }
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace parapet

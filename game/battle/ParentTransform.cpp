@@ -1,0 +1,9 @@
+#include "game/battle/ParentTransform.h"
+
+#include "engine/io/Registry.h"
+
+namespace parapet {
+
+PARAPET_COMPONENT(ParentTransform, t) { t.Field("parentTrans", &ParentTransform::parentTrans); }
+
+}  // namespace parapet
