@@ -235,6 +235,8 @@ BENCHMARK(BM_BattleFrame)
     ->Args({40, 4})
     ->Args({8, 1})
     ->Args({40, 1})
+    ->Args({40, 2})
+    ->Args({40, 3})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -16,8 +16,8 @@ struct ColliderSlot;
 /// reports overlaps through OnTriggerEnter / OnTriggerExit instead.
 ///
 /// Switching the collider off (SetEnabled(false)) or its object off takes it out of the physics
-/// world at once; isTrigger, the shape's fields, the layer and the scale may change at any time
-/// and take effect at the next fixed step or query.
+/// world at once; isTrigger, the shape's fields, the layer and the scale may change at any time:
+/// queries see the change at once, contacts from the next fixed step.
 class Collider : public Component {
 public:
     ~Collider() override;

@@ -160,31 +160,41 @@ void PhysicsWorld::Impl::GatherContacts(float) {
 void PhysicsWorld::Impl::StopFastCompounds() {
     // Bullet's continuous collision handles bodies with a plain convex shape; a compound body
     // gets the same treatment here: a sphere inside each fast collider is swept along the step,
-    // and the body stops where the first one meets something solid coming toward it.
+    // and the body stops where the first one meets something solid coming toward it, losing
+    // the part of its velocity that drove it in.
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
         if (!b.inWorld || b.kinematic || !b.compound) continue;
         btRigidBody& body = *b.body;
         btTransform end = body.getWorldTransform();
-        btVector3 motion = end.getOrigin() - b.stepStart.getOrigin();
-        float moved = motion.length();
         float first = 1;
+        Vec3 normal{0};
         for (ColliderSlot* s : b.solids) {
             float inner = s->world.InnerRadius();
-            if (moved <= 0.5f * inner) continue;
-            btSphereShape probe(0.9f * inner);
             btTransform local = b.SolidLocal(s->childIndex);
-            btTransform from(btQuaternion::getIdentity(), (b.stepStart * local).getOrigin());
-            btTransform to(btQuaternion::getIdentity(), (end * local).getOrigin());
+            btVector3 from = (b.stepStart * local).getOrigin();
+            btVector3 to = (end * local).getOrigin();
+            btVector3 motion = to - from;
+            if (motion.length() <= 0.5f * inner) continue;
+            btSphereShape probe(0.9f * inner);
             SweepCollector collector(*this, b.owner, *s, GroupOf(b.layer), MaskOf(b.layer));
-            dynamics.convexSweepTest(&probe, from, to, collector, 0);
+            dynamics.convexSweepTest(&probe, btTransform(btQuaternion::getIdentity(), from),
+                                     btTransform(btQuaternion::getIdentity(), to), collector, 0);
             for (auto& h : collector.hits)
-                if (!h.slot->trigger && glm::dot(h.normal, ToVec(motion)) < 0) first = std::min(first, h.fraction);
+                if (!h.slot->trigger && glm::dot(h.normal, ToVec(motion)) < 0 && h.fraction < first) {
+                    first = h.fraction;
+                    normal = glm::normalize(h.normal);
+                }
         }
         if (first >= 1) continue;
-        btTransform stopped(end.getBasis(), b.stepStart.getOrigin() + motion * first);
+        btTransform stopped;
+        stopped.setOrigin(b.stepStart.getOrigin().lerp(end.getOrigin(), first));
+        stopped.setRotation(b.stepStart.getRotation().slerp(end.getRotation(), first));
         body.setWorldTransform(stopped);
         body.setInterpolationWorldTransform(stopped);
+        Vec3 v = ToVec(body.getLinearVelocity());
+        v -= std::min(0.0f, glm::dot(v, normal)) * normal;
+        body.setLinearVelocity(ToBt(v));
         dynamics.updateSingleAabb(&body);
     }
 }
@@ -193,8 +203,8 @@ void PhysicsWorld::Impl::SweepFastBodies() {
     sweepsLastStep = 0;
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
-        if (!b.inWorld || b.kinematic) continue;
-        const btTransform& end = b.body->getWorldTransform();
+        if (!b.Live() || b.kinematic) continue;
+        const btTransform& end = b.StepEnd();
         float moved = (end.getOrigin() - b.stepStart.getOrigin()).length();
         if (moved <= 0) continue;
         auto sweep = [&](ColliderSlot& s, const ObjectOwner& mover, const btTransform& local, int group, int mask) {

@@ -1,5 +1,5 @@
 // Ray casts, sphere overlaps and nearest points: Bullet's broadphase finds the candidates, exact
-// geometry on the placed shapes decides.
+// geometry on each candidate's shape as it is now decides.
 #include <algorithm>
 #include <cmath>
 
@@ -45,11 +45,12 @@ struct RayCollector : public btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         ForEachSlot(proxy, [&](const ColliderSlot& s) {
-            if (!mask.Contains(s.layer) || (s.trigger && !triggers)) return;
+            const Collider& c = *s.collider;
+            if (!mask.Contains(c.gameObject().Layer()) || (c.isTrigger && !triggers)) return;
             float limit = all || !found ? maxDistance : best.distance;
             float t;
             Vec3 n;
-            if (!RaycastShape(s.world, origin, direction, limit, t, n)) return;
+            if (!RaycastShape(c.GetWorldShape(), origin, direction, limit, t, n)) return;
             RaycastHit hit{origin + direction * t, n, t, s.collider};
             if (all) {
                 hits.push_back({hit, s.id});
@@ -79,7 +80,9 @@ struct SphereCollector : public btBroadphaseAabbCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         ForEachSlot(proxy, [&](const ColliderSlot& s) {
-            if (mask.Contains(s.layer) && ShapeOverlapsSphere(s.world, center, radius)) found.push_back({s.id, s.collider});
+            const Collider& c = *s.collider;
+            if (mask.Contains(c.gameObject().Layer()) && ShapeOverlapsSphere(c.GetWorldShape(), center, radius))
+                found.push_back({s.id, s.collider});
         });
         return true;
     }
@@ -97,7 +100,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Layer
     float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance >= 0) || !std::isfinite(len)) return false;
     if (World* w = impl_->world ? impl_->world : World::Current()) impl_->Adopt(*w, *this);
-    impl_->Sync(false);
+    impl_->SyncForQuery();
     Vec3 dir = direction / len;
     RayCollector collector(origin, dir, maxDistance, mask, includeTriggers, false);
     impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * (std::min(maxDistance, kLongestRay) + kSlack)), collector);
@@ -111,7 +114,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance >= 0) || !std::isfinite(len)) return {};
     if (World* w = impl_->world ? impl_->world : World::Current()) impl_->Adopt(*w, *this);
-    impl_->Sync(false);
+    impl_->SyncForQuery();
     Vec3 dir = direction / len;
     RayCollector collector(origin, dir, maxDistance, mask, includeTriggers, true);
     impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * (std::min(maxDistance, kLongestRay) + kSlack)), collector);
@@ -127,7 +130,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, LayerMask mask) {
     if (!(radius >= 0)) return {};
     if (World* w = impl_->world ? impl_->world : World::Current()) impl_->Adopt(*w, *this);
-    impl_->Sync(false);
+    impl_->SyncForQuery();
     SphereCollector collector(center, radius, mask);
     impl_->broadphase.aabbTest(ToBt(center - Vec3(radius + kSlack)), ToBt(center + Vec3(radius + kSlack)), collector);
     std::sort(collector.found.begin(), collector.found.end(), [](auto& x, auto& y) { return x.first < y.first; });

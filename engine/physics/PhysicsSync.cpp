@@ -62,6 +62,7 @@ void PhysicsWorld::Impl::ResolveBody(ColliderSlot& slot) {
 }
 
 void PhysicsWorld::Impl::TearDownCollider(ColliderSlot& slot) {
+    structureChanged = true;
     if (slot.object) {
         dynamics.removeCollisionObject(slot.object.get());
         slot.object.reset();
@@ -88,7 +89,9 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderSlot& slot) {
 }
 
 void PhysicsWorld::Impl::TakeOutOfWorld(BodySlot& b) {
+    structureChanged = true;
     b.dirty = true;
+    b.free = false;
     if (!b.inWorld) return;
     for (auto& j : joints)
         if (j.constraint && (&j.constraint->getRigidBodyA() == b.body.get() || &j.constraint->getRigidBodyB() == b.body.get())) {
@@ -222,12 +225,18 @@ void PhysicsWorld::Impl::RebuildBody(BodySlot& b) {
         body.setCcdMotionThreshold(0);
         body.setCcdSweptSphereRadius(0);
     }
-    // A body without solid colliders touches nothing; its triggers do the touching.
-    dynamics.addRigidBody(&body, GroupOf(b.layer), b.solids.empty() ? 0 : MaskOf(b.layer));
-    body.setGravity(b.gravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
-    b.inWorld = true;
+    b.stepEnd = pose;
+    b.freeVelocity = body.getLinearVelocity();
+    b.freeAngularVelocity = body.getAngularVelocity();
     b.dirty = false;
     writeOrderDirty = true;
+    if (b.solids.empty() && rb.joints_ == 0) {
+        b.free = true;
+        return;
+    }
+    dynamics.addRigidBody(&body, GroupOf(b.layer), MaskOf(b.layer));
+    body.setGravity(b.gravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+    b.inWorld = true;
 }
 
 namespace {
@@ -273,8 +282,8 @@ void PhysicsWorld::Impl::Sync(bool applyMoves) {
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
         Rigidbody& rb = *b.rb;
-        if (b.dirty || !b.inWorld || rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-4f) != b.mass ||
-            rb.gameObject().Layer() != b.layer) {
+        if (b.dirty || !b.Live() || rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-4f) != b.mass ||
+            rb.gameObject().Layer() != b.layer || (b.free && rb.joints_ > 0)) {
             RebuildBody(b);
             continue;
         }
@@ -290,22 +299,40 @@ void PhysicsWorld::Impl::Sync(bool applyMoves) {
             body.setFlags(b.gravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
             body.setGravity(b.gravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
         }
-        Transform& t = rb.transform();
-        Vec3 p = t.Position();
-        Quat r = t.Rotation();
-        if (p != b.lastPosition || r != b.lastRotation) {
-            btTransform pose(ToBt(r), ToBt(p));
-            // A kinematic body keeps its previous pose for interpolation, so Bullet gives it the
-            // velocity of its move; a dynamic body moved by hand is simply placed.
-            body.setWorldTransform(pose);
-            if (!b.kinematic) body.setInterpolationWorldTransform(pose);
-            dynamics.updateSingleAabb(&body);
-            b.lastPosition = p;
-            b.lastRotation = r;
-        }
+        SyncBodyPose(b);
     }
     SyncColliderPoses();
     CreateJoints();
+    structureChanged = false;
+}
+
+void PhysicsWorld::Impl::SyncBodyPose(BodySlot& b) {
+    Transform& t = b.rb->transform();
+    Vec3 p = t.Position();
+    Quat r = t.Rotation();
+    if (p == b.lastPosition && r == b.lastRotation) return;
+    b.lastPosition = p;
+    b.lastRotation = r;
+    if (!b.inWorld) return;
+    btRigidBody& body = *b.body;
+    btTransform pose(ToBt(r), ToBt(p));
+    // A kinematic body keeps its previous pose for interpolation, so Bullet gives it the
+    // velocity of its move; a dynamic body moved by hand is simply placed.
+    body.setWorldTransform(pose);
+    if (!b.kinematic) body.setInterpolationWorldTransform(pose);
+    dynamics.updateSingleAabb(&body);
+}
+
+void PhysicsWorld::Impl::SyncForQuery() {
+    if (structureChanged || matrixChanged) {
+        Sync(false);
+        return;
+    }
+    // Only what moved: field changes (trigger, layer, shape) are read live by the queries, and
+    // bodies outside Bullet have nothing in its broadphase to move.
+    for (auto& b : bodies)
+        if (b->inWorld) SyncBodyPose(*b);
+    SyncColliderPoses();
 }
 
 void PhysicsWorld::Impl::SyncColliderPoses() {
@@ -339,9 +366,9 @@ void PhysicsWorld::Impl::SyncColliderPoses() {
 void PhysicsWorld::Impl::PrepareBodies(float dt) {
     for (auto& bp : bodies) {
         BodySlot& b = *bp;
-        if (!b.inWorld) continue;
+        if (!b.Live()) continue;
         btRigidBody& body = *b.body;
-        b.stepStart = body.getWorldTransform();
+        b.stepStart = b.inWorld ? body.getWorldTransform() : btTransform(ToBt(b.lastRotation), ToBt(b.lastPosition));
         btVector3 origin = b.stepStart.getOrigin();
         Rigidbody& rb = *b.rb;
         if (b.kinematic) {
@@ -358,10 +385,30 @@ void PhysicsWorld::Impl::PrepareBodies(float dt) {
             if (rb.constraints & (kFreezePositionX << i)) v[i] = 0;
             if (rb.constraints & (kFreezeRotationX << i)) w[i] = 0;
         }
-        body.setLinearVelocity(ToBt(v));
-        body.setAngularVelocity(ToBt(w));
+        if (b.inWorld) {
+            body.setLinearVelocity(ToBt(v));
+            body.setAngularVelocity(ToBt(w));
+        } else {
+            b.freeVelocity = ToBt(v);
+            b.freeAngularVelocity = ToBt(w);
+        }
         b.stepVelocity = v;
         b.lastStepOrigin = origin;
+    }
+}
+
+void PhysicsWorld::Impl::MoveFreeBodies(float dt) {
+    // The same integration as Bullet's: velocity first (gravity), then the pose from it.
+    for (auto& bp : bodies) {
+        BodySlot& b = *bp;
+        if (!b.free || b.kinematic) continue;
+        int frozen = b.constraints;
+        btVector3 v = b.freeVelocity;
+        if (b.gravity) v += ToBt(gravity) * dt;
+        for (int i = 0; i < 3; ++i)
+            if (frozen & (kFreezePositionX << i)) v[i] = 0;
+        b.freeVelocity = v;
+        btTransformUtil::integrateTransform(b.stepStart, v, b.freeAngularVelocity, dt, b.stepEnd);
     }
 }
 
@@ -375,19 +422,24 @@ void PhysicsWorld::Impl::WriteBack() {
         writeOrderDirty = false;
     }
     for (BodySlot* b : writeOrder) {
-        if (!b->inWorld || b->kinematic) continue;
-        const btTransform& x = b->body->getWorldTransform();
+        if (!b->Live() || b->kinematic) continue;
+        const btTransform& x = b->StepEnd();
         Transform& t = b->rb->transform();
         t.SetPositionAndRotation(ToVec(x.getOrigin()), ToQuat(x.getRotation()));
         b->lastPosition = t.Position();
         b->lastRotation = t.Rotation();
-        b->rb->velocity = ToVec(b->body->getLinearVelocity());
-        b->rb->angularVelocity = ToVec(b->body->getAngularVelocity());
+        b->rb->velocity = ToVec(b->inWorld ? b->body->getLinearVelocity() : b->freeVelocity);
+        b->rb->angularVelocity = ToVec(b->inWorld ? b->body->getAngularVelocity() : b->freeAngularVelocity);
     }
 }
 
 void PhysicsWorld::Impl::CreateJoints() {
-    std::erase_if(joints, [](const detail::Joint& j) { return !j.a || !j.b; });
+    std::erase_if(joints, [](const detail::Joint& j) {
+        if (j.a && j.b) return false;
+        for (Rigidbody* rb : {j.a.Get(), j.b.Get()})
+            if (rb) --rb->joints_;
+        return true;
+    });
     for (auto& j : joints) {
         if (j.constraint) continue;
         BodySlot* a = j.a->slot_;

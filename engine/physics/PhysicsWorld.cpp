@@ -55,6 +55,7 @@ ColliderSlot& PhysicsWorld::Impl::AddCollider(Collider& c) {
     slot->owner.single = slot.get();
     ColliderSlot& ref = *slot;
     colliders.push_back(std::move(slot));
+    structureChanged = true;
     ResolveBody(ref);
     return ref;
 }
@@ -84,6 +85,7 @@ BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     BodySlot& ref = *slot;
     bodies.push_back(std::move(slot));
     writeOrderDirty = true;
+    structureChanged = true;
     // Colliders below the new body move with it from now on.
     std::vector<SceneObject*> stack{&rb.gameObject()};
     while (!stack.empty()) {
@@ -114,6 +116,7 @@ void PhysicsWorld::Impl::RemoveBody(BodySlot& slot) {
     }
     bodies.pop_back();
     writeOrderDirty = true;
+    structureChanged = true;
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -186,6 +189,8 @@ int PhysicsWorld::AddBallJoint(Rigidbody& a, Rigidbody& b, Vec3 worldAnchor) {
     };
     j.pivotA = localPivot(a);
     j.pivotB = localPivot(b);
+    ++a.joints_;
+    ++b.joints_;
     impl_->joints.push_back(std::move(j));
     return impl_->joints.back().id;
 }
@@ -195,6 +200,8 @@ void PhysicsWorld::RemoveJoint(int jointId) {
     auto it = std::find_if(joints.begin(), joints.end(), [&](auto& j) { return j.id == jointId; });
     if (it == joints.end()) return;
     if (it->constraint) impl_->dynamics.removeConstraint(it->constraint.get());
+    for (Rigidbody* rb : {it->a.Get(), it->b.Get()})
+        if (rb) --rb->joints_;
     joints.erase(it);
 }
 
@@ -216,6 +223,7 @@ void PhysicsWorld::FixedStep(World& world, float dt) {
     m.PrepareBodies(dt);
     // One Bullet step of exactly dt: with no sub-steps and no interpolation a run repeats exactly.
     m.dynamics.stepSimulation(dt, 0);
+    m.MoveFreeBodies(dt);
     m.StopFastCompounds();
     m.WriteBack();
     m.SyncColliderPoses();

@@ -28,12 +28,18 @@ class Rigidbody;
 ///
 /// Contacts need a Rigidbody on at least one side (static colliders never touch each other), and
 /// solid contacts need a dynamic body; the collision matrix decides which layers meet at all.
+/// Colliders less than 1 cm apart count as touching, so a resting contact does not flicker.
 /// Bodies that move more than about half their size in a step are swept along their path, so
 /// that a 100 m/s bullet or a 500 m/s rocket cannot pass through a 0.2 m wall: solid bodies stop
 /// at it (Bullet's continuous collision), triggers report it.
 ///
-/// Queries see the transforms as they are now, also between fixed steps: moved objects are
-/// brought up to date first. Query results are exact for boxes, spheres and capsules.
+/// Queries see colliders as they are now, also between fixed steps: moved objects are brought up
+/// to date first, and each candidate's layer, trigger flag and shape are read at the time of the
+/// query. Results are exact for boxes, spheres and capsules. Each query costs one look at every
+/// collider's transform, plus the cast itself.
+///
+/// Bodies with no solid collider and no joint (bullets, animated bones) are moved by this system
+/// rather than by Bullet: they touch nothing themselves, their triggers do.
 class PhysicsWorld : public WorldSystem {
 public:
     PhysicsWorld();

@@ -68,7 +68,11 @@ struct BodySlot {
     std::vector<ColliderSlot*> solids;    ///< solid colliders, in compound child order
     std::vector<ColliderSlot*> triggers;  ///< trigger colliders that move with this body
     ObjectOwner owner;
+    /// In Bullet's world. A body with no solid collider and no joint touches nothing by itself
+    /// (its triggers do the touching), so it stays out of Bullet and is moved here instead: that
+    /// keeps hundreds of bullets and animated bones out of Bullet's broadphase.
     bool inWorld = false;
+    bool free = false;
     bool dirty = true;  ///< compound or settings must be rebuilt
 
     // Settings the Bullet body was built with.
@@ -82,7 +86,13 @@ struct BodySlot {
     Vec3 lastPosition{0};
     Quat lastRotation{1, 0, 0, 0};
     btTransform stepStart = btTransform::getIdentity();  ///< pose before the step (sweeps)
+    btTransform stepEnd = btTransform::getIdentity();    ///< a free body's pose after the step
+    btVector3 freeVelocity{0, 0, 0};
+    btVector3 freeAngularVelocity{0, 0, 0};
 
+    bool Live() const { return inWorld || free; }
+    /// The pose after the step.
+    const btTransform& StepEnd() const { return inWorld ? body->getWorldTransform() : stepEnd; }
     /// Pose of solid `i` relative to the body.
     btTransform SolidLocal(int i) const {
         return compound ? compound->getChildTransform(i) : btTransform::getIdentity();
@@ -158,6 +168,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     Vec3 gravity{0, -9.81f, 0};
     CollisionMatrix matrix;
     bool matrixChanged = false;
+    bool structureChanged = true;  ///< colliders or bodies joined, left or need building
     uint32_t nextId = 1;
     int nextJointId = 1;
     long steps = 0;
@@ -190,6 +201,9 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     /// `applyMoves`, pending MovePosition / MoveRotation are carried out (fixed steps only).
     void Sync(bool applyMoves);
     void SyncColliderPoses();
+    void SyncBodyPose(detail::BodySlot& b);
+    /// Before a query: brings moved objects up to date, cheaply unless something joined or left.
+    void SyncForQuery();
     void BuildCollider(detail::ColliderSlot& slot);
     void TearDownCollider(detail::ColliderSlot& slot);
     void DetachFromBody(detail::ColliderSlot& slot);
@@ -197,6 +211,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void TakeOutOfWorld(detail::BodySlot& slot);
     void ResolveBody(detail::ColliderSlot& slot);
     void PrepareBodies(float dt);
+    void MoveFreeBodies(float dt);
     void WriteBack();
     void CreateJoints();
     int GroupOf(int layer) const { return int(1u << layer); }

@@ -73,6 +73,7 @@ private:
     bool hasMoveRotation_ = false;
     Vec3 movePosition_{0};
     Quat moveRotation_{1, 0, 0, 0};
+    int joints_ = 0;  ///< joints of the physics world that use this body
     detail::BodySlot* slot_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
 };

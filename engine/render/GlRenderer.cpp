@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,7 +20,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
 
 namespace parapet {
@@ -93,6 +97,12 @@ struct Frustum {
     }
 };
 
+void SetMatrices(float model[16], float normal[9], const Mat4& m) {
+    std::memcpy(model, glm::value_ptr(m), 16 * sizeof(float));
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+    std::memcpy(normal, glm::value_ptr(n), 9 * sizeof(float));
+}
+
 void SetColor(float out[4], Color c) {
     out[0] = c.x;
     out[1] = c.y;
@@ -149,10 +159,12 @@ bool GlRenderer::Init(Window& window, std::string* error) {
         m.indexCount = static_cast<int>(data.indices.size());
         // Per-instance attributes come from the shared instance buffer, refilled before each draw.
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        for (int c = 0; c < 6; ++c) {
+        for (int c = 0; c < 9; ++c) {
             GLuint loc = static_cast<GLuint>(2 + c);
+            int size = c < 6 ? 4 : 3;
+            size_t offset = c < 6 ? static_cast<size_t>(c) * 4 * sizeof(float) : offsetof(Instance, normal) + static_cast<size_t>(c - 6) * 3 * sizeof(float);
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(static_cast<uintptr_t>(c * 4 * sizeof(float))));
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offset));
             glVertexAttribDivisor(loc, 1);
         }
     }
@@ -343,14 +355,14 @@ void GlRenderer::Draw(World& world, RenderSystem& system) {
     }
     Camera* dofCamera = nullptr;
     for (size_t i = 0; i < cameras.size(); ++i) {
-        DrawCamera(world, system, *cameras[i], i == 0);
+        DrawCamera(system, *cameras[i], i == 0);
         if (!dofCamera) {
             PostVolume* v = PostVolume::For(cameras[i]->gameObject());
             if (v && v->depthOfField) dofCamera = cameras[i];
         }
     }
     Resolve();
-    PostProcess(world, dofCamera);
+    PostProcess(dofCamera);
     DrawUi(world, system);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->presentFbo);
@@ -375,7 +387,7 @@ void GlRenderer::GatherMeshes(RenderSystem& system, const Camera& camera, const 
         if (!frustum.Sees(centre, PrimitiveBoundingRadius(r->mesh) * scale)) continue;
 
         Instance inst;
-        std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+        SetMatrices(inst.model, inst.normal, m);
         const Material* material = system.FindMaterial(r->material);
         Color color = r->color * (material ? material->tint : Color(1));
         Color emission = r->emission + (material ? material->emission : Color(0));
@@ -430,6 +442,7 @@ void GlRenderer::DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 
         if (std::abs(lc.x - c.x) > radius + rr || std::abs(lc.y - c.y) > radius + rr) continue;
         Instance inst;
         std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
+        std::fill(std::begin(inst.normal), std::end(inst.normal), 0.0f);
         SetColor(inst.color, Color(1));
         SetColor(inst.emission, Color(0));
         casters_[static_cast<size_t>(r->mesh)].push_back(inst);
@@ -453,8 +466,7 @@ void GlRenderer::DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::DrawCamera(World& world, RenderSystem& system, Camera& camera, bool firstCamera) {
-    (void)world;
+void GlRenderer::DrawCamera(RenderSystem& system, Camera& camera, bool firstCamera) {
     const Transform& ct = camera.transform();
     Vec3 cameraPos = ct.Position();
     Mat4 viewProj = camera.ProjectionMatrix(Screen::Aspect()) * camera.ViewMatrix();
@@ -653,8 +665,7 @@ void GlRenderer::Resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::PostProcess(World& world, Camera* dofCamera) {
-    (void)world;
+void GlRenderer::PostProcess(Camera* dofCamera) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
     glViewport(0, 0, target_->presentWidth, target_->presentHeight);
     glDisable(GL_DEPTH_TEST);
@@ -746,7 +757,21 @@ void GlRenderer::BuildUi(World& world, RenderSystem& system) {
                                       centre + Vec2(std::sin(a1), -std::cos(a1)) * half, c);
                 }
             } else {
-                uiBatch_.FilledRect(rect, c, el.image->fillMethod, el.image->fillOrigin, el.image->fillClockwise, el.image->FillAmount());
+                FillMethod method = el.image->fillMethod;
+                float amount = el.image->FillAmount();
+                if (method == FillMethod::None) {
+                    // A slider's fill image without a fill of its own shows the value from the left.
+                    for (SceneObject* o = el.object; o; o = o->Parent()) {
+                        Slider* slider = o->GetComponent<Slider>();
+                        if (slider && slider->fillImage.Get() == el.image) {
+                            method = FillMethod::Horizontal;
+                            amount = slider->NormalizedValue();
+                            break;
+                        }
+                        if (o->GetComponent<Canvas>()) break;
+                    }
+                }
+                uiBatch_.FilledRect(rect, c, method, el.image->fillOrigin, el.image->fillClockwise, amount);
             }
         }
         if (el.text && !el.text->text.empty()) {

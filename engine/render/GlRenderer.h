@@ -62,6 +62,7 @@ private:
         float model[16];
         float color[4];
         float emission[4];
+        float normal[9];
     };
     struct Blended {
         float distance;
@@ -77,13 +78,13 @@ private:
     bool Init(Window& window, std::string* error);
     void ApplyQuality();
     void EnsureTargets(int width, int height);
-    void DrawCamera(World& world, RenderSystem& system, Camera& camera, bool firstCamera);
+    void DrawCamera(RenderSystem& system, Camera& camera, bool firstCamera);
     void GatherMeshes(RenderSystem& system, const Camera& camera, const Mat4& viewProj, Vec3 cameraPos);
     void DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 lightDir, Mat4& shadowMatrix);
     void DrawInstances(const std::vector<Instance>& instances, MeshKind kind);
     void DrawEffects(RenderSystem& system, const Camera& camera, const Mat4& viewProj);
     void Resolve();
-    void PostProcess(World& world, Camera* dofCamera);
+    void PostProcess(Camera* dofCamera);
     void DrawUi(World& world, RenderSystem& system);
     void BuildUi(World& world, RenderSystem& system);
 

@@ -24,7 +24,8 @@ std::string GlslSource(std::string_view body, GlslDialect dialect) {
 namespace {
 
 // Attribute locations shared with GlRenderer: 0 position, 1 normal, 2-5 model matrix columns,
-// 6 colour, 7 emission (alpha 1 = unlit).
+// 6 colour, 7 emission (alpha 1 = unlit), 8-10 normal matrix columns (worked out once per
+// instance on the CPU: software renderers shade vertices on one thread).
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -34,6 +35,9 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmission;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 out vec3 vNormal;
@@ -44,7 +48,7 @@ out vec4 vShadow;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vWorld = world.xyz;
     vColor = aColor;
     vEmission = aEmission;

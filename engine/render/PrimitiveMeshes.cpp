@@ -96,23 +96,23 @@ void HemisphereRings(std::vector<Ring>& rings, float centreY, float radius, bool
 
 MeshData BuildPrimitiveMesh(MeshKind kind) {
     Builder b;
-    constexpr int kSides = 16;
+    constexpr int kSides = 12;
     switch (kind) {
         case MeshKind::Box:
             Box(b);
             break;
         case MeshKind::Sphere: {
             std::vector<Ring> rings;
-            HemisphereRings(rings, 0, 0.5f, false, 6);
+            HemisphereRings(rings, 0, 0.5f, false, 4);
             rings.pop_back();  // the equator ring is shared with the upper half
-            HemisphereRings(rings, 0, 0.5f, true, 6);
+            HemisphereRings(rings, 0, 0.5f, true, 4);
             Revolve(b, rings, kSides);
             break;
         }
         case MeshKind::Capsule: {
             std::vector<Ring> rings;
-            HemisphereRings(rings, -0.5f, 0.5f, false, 4);
-            HemisphereRings(rings, 0.5f, 0.5f, true, 4);
+            HemisphereRings(rings, -0.5f, 0.5f, false, 3);
+            HemisphereRings(rings, 0.5f, 0.5f, true, 3);
             Revolve(b, rings, kSides);
             break;
         }

@@ -15,7 +15,7 @@ struct MeshData {
     int VertexCount() const { return static_cast<int>(vertices.size() / 6); }
 };
 
-/// The mesh of a primitive kind, built once per call; kept coarse (a 16-sided sphere) because
+/// The mesh of a primitive kind, built once per call; kept coarse (a 12-sided sphere) because
 /// the game draws many small parts, often on software renderers.
 MeshData BuildPrimitiveMesh(MeshKind kind);
 /// Radius in local units of the sphere around the origin that holds the whole mesh.

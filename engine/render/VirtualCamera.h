@@ -10,7 +10,8 @@ namespace parapet {
 /// its pose (following `follow` at `followOffset`, looking at `lookAt`, else keeping its own
 /// object's pose) and writes it to its own object. The highest-priority active one drives every
 /// camera that carries an enabled CameraDriver; noise adds a deterministic shake on top of the
-/// driven pose, scaled by `noiseAmplitudeGain`, so a gain of 0 gives none.
+/// driven pose, scaled by `noiseAmplitudeGain`, so a gain of 0 gives none. Keep a virtual camera
+/// on an object of its own, not on the camera it drives.
 class VirtualCamera : public Component, public RenderListed {
 public:
     /// What to follow; none keeps the object where it is.

@@ -55,6 +55,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::string reason;
     for (bool gles : {false, true}) {
+        if (options.gles && !gles) continue;
         SetContextAttributes(gles);
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       std::max(options.width, 1), std::max(options.height, 1), flags);

@@ -15,6 +15,9 @@ struct WindowOptions {
     bool fullscreen = false;  ///< borderless, at the desktop's size
     bool resizable = true;
     bool hidden = false;      ///< never shown: screenshots and tests
+    /// Ask for OpenGL ES 3.0 only, as on phones (tests of the ES path); otherwise desktop 3.3
+    /// core first and ES 3.0 as the fallback.
+    bool gles = false;
 };
 
 /// The SDL2 window with its OpenGL context: 3.3 core where available, else OpenGL ES 3.0.

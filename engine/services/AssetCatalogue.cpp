@@ -102,6 +102,12 @@ void AssetCatalogue::LoadAsync(const std::string& key, Callback callback) {
         Deliver(Failure(key, fmt::format("invalid content key \"{}\"", key)), std::move(callback));
         return;
     }
+    // A local folder is read at once, so the result arrives on the next drain whatever the
+    // machine's load: a scripted headless run then sees it on the same frame every time.
+    if (!remote_) {
+        Deliver(Load(key), std::move(callback));
+        return;
+    }
     std::lock_guard lock(mutex_);
     jobs_.push_back({key, std::move(callback)});
     if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });

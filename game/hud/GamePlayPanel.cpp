@@ -208,7 +208,8 @@ void GamePlayPanel::Init() {
 
     bool openPanel;
     // In level 5 the grenade tutorial replaces the power-up choice until it has run once.
-    if (n == 5 && Platform::Get().Store().GetInt(Keys::kGranadeTut, 0) != 1)
+    const int granadeTut = Platform::Exists() ? Platform::Get().Store().GetInt(Keys::kGranadeTut, 0) : 0;
+    if (n == 5 && granadeTut != 1)
         openPanel = false;
     else
         openPanel = loader->rpgClaimed || loader->granadeClaimed || loader->droneClaimed || loader->ammoClaimed;

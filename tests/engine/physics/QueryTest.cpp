@@ -181,6 +181,8 @@ constexpr const char* kBox = R"("position": [1, 0, 0], "scale": [2, 1, 1], "comp
 constexpr const char* kTurnedBox = R"("rotation": [0, 90, 0], "components": [{"type": "BoxCollider", "size": [4, 2, 2]}])";
 constexpr const char* kSphere = R"("position": [0, 2, 0], "scale": [3, 1, 1], "components": [{"type": "SphereCollider", "radius": 0.5, "center": [0, 1, 0]}])";
 constexpr const char* kCapsule = R"("components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 3, "direction": 2}])";
+// Radius by the larger of x and z scale (2), height by the y scale: 6 m long, caps of 1 m.
+constexpr const char* kScaledCapsule = R"("scale": [2, 3, 1], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 2}])";
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ClosestPointTable, ::testing::Values(
     NearestCase{kBox, {1.5f, 0.5f, 0.5f}, {1.5f, 0.5f, 0.5f}},   // inside
@@ -194,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ClosestPointTable, ::testing::Values(
     NearestCase{kCapsule, {0, 0, 0.9f}, {0, 0, 0.9f}},           // inside a cap
     NearestCase{kCapsule, {2, 0, 0.5f}, {0.5f, 0, 0.5f}},        // off the side
     NearestCase{kCapsule, {0, 0, 4}, {0, 0, 1.5f}},              // off the end
-    NearestCase{kCapsule, {3, 0, 5}, {0.3f, 0, 1.0f + 0.4f}}));  // toward a cap, off its axis
+    NearestCase{kCapsule, {3, 0, 5}, {0.3f, 0, 1.0f + 0.4f}},    // toward a cap, off its axis
+    NearestCase{kScaledCapsule, {0, 10, 0}, {0, 3, 0}},
+    NearestCase{kScaledCapsule, {5, 1, 0}, {1, 1, 0}}));
 
 }  // namespace
 }  // namespace parapet::test

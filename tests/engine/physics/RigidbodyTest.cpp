@@ -15,9 +15,15 @@ constexpr const char* kBallOverGround = R"({"objects": [
         {"type": "SphereCollider", "radius": 0.5}]}
 ]})";
 
-TEST(Rigidbody, FallsUnderGravityOneStepAtATime) {
-    PhysicsScene s(kBallOverGround);
+class RigidbodyFall : public ::testing::TestWithParam<bool> {};
+
+// A body whose only collider is a trigger is moved outside Bullet; it must move the same way.
+TEST_P(RigidbodyFall, FallsUnderGravityOneStepAtATime) {
+    std::string json = kBallOverGround;
+    if (GetParam()) json.replace(json.find(R"("radius": 0.5)"), 13, R"("radius": 0.5, "isTrigger": true)");
+    PhysicsScene s(json);
     ASSERT_TRUE(s.loaded);
+    ASSERT_EQ(s.Get<Collider>("Ball")->isTrigger, GetParam());
     s.Steps(25);
     // Bullet integrates velocity first, then position: after n steps of dt the drop is
     // g dt^2 n (n + 1) / 2.
@@ -26,6 +32,8 @@ TEST(Rigidbody, FallsUnderGravityOneStepAtATime) {
     EXPECT_NEAR(s.Find("Ball")->transform.Position().y, 5 - g * dt * dt * n * (n + 1) / 2, 1e-3f);
     EXPECT_NEAR(s.Get<Rigidbody>("Ball")->velocity.y, -g * dt * n, 1e-3f);
 }
+
+INSTANTIATE_TEST_SUITE_P(SolidOrTrigger, RigidbodyFall, ::testing::Bool());
 
 TEST(Rigidbody, FallingBallComesToRestOnTheGround) {
     PhysicsScene s(kBallOverGround);
@@ -37,6 +45,17 @@ TEST(Rigidbody, FallingBallComesToRestOnTheGround) {
     EXPECT_NEAR(p.x, 0, 1e-3f);
     EXPECT_LT(glm::length(s.Get<Rigidbody>("Ball")->velocity), 0.05f);
     EXPECT_EQ(Count(log, "Ball hit Ground"), 1);
+}
+
+TEST(Rigidbody, PhysicsAddedAfterTheSceneTakesItsBodiesIn) {
+    TestWorld w;
+    ASSERT_TRUE(w.Load(kBallOverGround));
+    auto system = std::make_unique<PhysicsWorld>();
+    PhysicsWorld* physics = system.get();
+    w.world().AddSystem(std::move(system));
+    w.RunFor(3);
+    EXPECT_EQ(physics->GetStats().colliders, 2);
+    EXPECT_NEAR(w.Find("Ball")->transform.Position().y, 0.5f, 0.02f);
 }
 
 TEST(Rigidbody, KinematicBodyIgnoresGravityAndFollowsItsTransform) {

@@ -25,7 +25,10 @@ namespace {
 /// The set-up is shared by the suite: starting a display and a context costs most of a second.
 class GlScene : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { OpenWindow(false); }
+    static void OpenWindow(bool gles) {
+        skipReason.clear();
+        setUpError.clear();
         if (!std::getenv("LIBGL_ALWAYS_SOFTWARE")) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         std::string error;
         display = VirtualDisplay::StartIfNeeded(&error).release();
@@ -37,6 +40,7 @@ protected:
         options.width = 480;
         options.height = 270;
         options.hidden = true;
+        options.gles = gles;
         window = Window::Create(options, &error).release();
         if (!window) setUpError = error;
     }
@@ -97,7 +101,8 @@ protected:
             pic.rgba.assign(data, data + static_cast<size_t>(pic.width) * static_cast<size_t>(pic.height) * 4);
             stbi_image_free(data);
         }
-        if (!std::getenv("KEEPSHOTS")) std::filesystem::remove(path);
+        // Set PARAPET_KEEP_TEST_PICTURES to look at what the tests drew.
+        if (!std::getenv("PARAPET_KEEP_TEST_PICTURES")) std::filesystem::remove(path);
         return pic;
     }
 
@@ -213,7 +218,19 @@ TEST_F(GlScene, UiImagesFillsAndTextDrawOnTop) {
                 {"type": "Image", "color": [1, 0, 0, 1], "fillMethod": "Horizontal", "fillAmount": 0.5}]},
             {"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
                 "pivot": [0, 0], "anchoredPosition": [20, 100], "sizeDelta": [300, 60]},
-                {"type": "Text", "text": "WAVE 1", "fontSize": 40, "color": [1, 1, 1, 1], "alignment": "UpperLeft"}]}
+                {"type": "Text", "text": "WAVE 1", "fontSize": 40, "color": [1, 1, 1, 1], "alignment": "UpperLeft"}]},
+            {"name": "Volume", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                "pivot": [0, 0], "anchoredPosition": [20, 200], "sizeDelta": [400, 30]},
+                {"type": "Image", "color": [0.2, 0.2, 0.2, 1]},
+                {"type": "Slider", "fillImage": "#fill", "value": 0.25, "interactable": false}],
+             "children": [{"id": "fill", "name": "Fill", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+                "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": "Image", "color": [0, 1, 0, 1]}]}]},
+            {"name": "Play", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                "pivot": [0, 0], "anchoredPosition": [300, 20], "sizeDelta": [60, 40]},
+                {"type": "Image", "color": [1, 0.1, 0.1, 1]}, {"type": "Button"}]},
+            {"name": "Locked", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+                "pivot": [0, 0], "anchoredPosition": [400, 20], "sizeDelta": [60, 40]},
+                {"type": "Image", "color": [1, 0.1, 0.1, 1]}, {"type": "Button", "interactable": false}]}
         ]}
     ]})"));
     Picture pic = Shoot("ui");
@@ -224,6 +241,34 @@ TEST_F(GlScene, UiImagesFillsAndTextDrawOnTop) {
         for (int x = 20; x < 320; ++x)
             if (pic.At({static_cast<float>(x), static_cast<float>(y)}).y > 200) ++white;
     EXPECT_GT(white, 100);
+    // The slider's bar shows its value, a quarter, from the left; the rest is the dark track.
+    EXPECT_TRUE(Greenish(pic.At({60, 215})));
+    EXPECT_LT(pic.At({300, 215}).y, 80);
+    EXPECT_GT(pic.At({300, 215}).y, 10);
+    // A live button is red; a locked one is greyed; a pressed one sinks by a couple of pixels.
+    Vec3 live = pic.At({330, 40}), locked = pic.At({430, 40});
+    EXPECT_TRUE(Reddish(live));
+    EXPECT_LT(locked.x - locked.y, (live.x - live.y) * 0.6f);
+    EXPECT_TRUE(Reddish(pic.At({330, 20.5f})));
+    w->world().GetSystem<UISystem>()->PointerDown({330, 40});
+    Picture pressed = Shoot("ui_pressed");
+    EXPECT_LT(pressed.At({330, 20.5f}).x, 10);
+    EXPECT_TRUE(Reddish(pressed.At({330, 40})));
+}
+
+/// The same renderer in an OpenGL ES 3.0 context, as on phones.
+class GlesScene : public GlScene {
+protected:
+    static void SetUpTestSuite() { OpenWindow(true); }
+};
+
+TEST_F(GlesScene, TheEsContextDrawsTheSameScene) {
+    EXPECT_TRUE(window->IsGles());
+    EXPECT_EQ(gl->Dialect(), GlslDialect::Es300);
+    ASSERT_TRUE(w->Load(kScene));
+    Picture pic = Shoot("gles");
+    EXPECT_TRUE(Reddish(pic.At(ScreenOf("Crate"))));
+    EXPECT_TRUE(Bluish(pic.At(ScreenOf("Ball"))));
 }
 
 TEST_F(GlScene, BothShaderDialectsCompile) {

@@ -2,7 +2,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/io/Registry.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/startup/SettingsKeys.h"
 #include "tests/game/hud/HudFixture.h"
 
@@ -405,12 +407,31 @@ TEST_F(GamePlayPanelTest, AKillPaysFourCoinsOneEveryTenthOfASecondWithFlyingCoin
     EXPECT_EQ(TextOf("HUD/CoinText"), "14");
 }
 
+TEST_F(GamePlayPanelTest, AFlyingCoinTravelsToTheCoinCounterThenHidesAndReturns) {
+    w.world().AddSystem(std::make_unique<TweenSystem>());
+    auto* coin = Obj("HUD/Coins/Coin0")->AddComponent<RectTransform>();
+    auto* counter = Obj("HUD/CoinText")->AddComponent<RectTransform>();
+    coin->anchoredPosition = {0, 0};
+    counter->anchoredPosition = {200, -100};
+    panel->CoinEffect();
+    w.RunFor(0.25);
+    EXPECT_TRUE(Active("HUD/Coins/Coin0"));
+    EXPECT_GT(coin->anchoredPosition.x, 50);
+    EXPECT_LT(coin->anchoredPosition.x, 150);
+    EXPECT_LT(coin->anchoredPosition.y, -25);
+    w.RunFor(0.35);
+    EXPECT_FALSE(Active("HUD/Coins/Coin0"));
+    EXPECT_EQ(coin->anchoredPosition, Vec2(0, 0));
+}
+
 TEST_F(GamePlayPanelTest, GetCoinReusesTheFirstCoinWhenAllFly) {
+    for (const char* coin : {"HUD/Coins/Coin0", "HUD/Coins/Coin1", "HUD/Coins/Coin2", "HUD/Coins/Coin3"}) {
+        EXPECT_EQ(panel->GetCoin(), Obj(coin));
+        Obj(coin)->SetActive(true);
+    }
     EXPECT_EQ(panel->GetCoin(), Obj("HUD/Coins/Coin0"));
-    Obj("HUD/Coins/Coin0")->SetActive(true);
-    EXPECT_EQ(panel->GetCoin(), Obj("HUD/Coins/Coin1"));
-    Obj("HUD/Coins/Coin1")->SetActive(true);
-    EXPECT_EQ(panel->GetCoin(), Obj("HUD/Coins/Coin0"));
+    Obj("HUD/Coins/Coin2")->SetActive(false);
+    EXPECT_EQ(panel->GetCoin(), Obj("HUD/Coins/Coin2"));
 }
 
 TEST_F(GamePlayPanelTest, HeadShotCountsAlwaysButShowsItsBannerOnlyOutsideTheKillCamera) {
