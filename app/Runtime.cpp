@@ -20,6 +20,7 @@
 #include "engine/ui/UIPointerInput.h"
 #include "engine/ui/UISystem.h"
 #include "engine/io/Document.h"
+#include "game/battle/CameraController.h"
 #include "game/services/FrameRateManager.h"
 #include "game/startup/Loader.h"
 
@@ -201,6 +202,13 @@ void Runtime::HandleScriptEntry(const nlohmann::json& entry) {
         std::string name = entry["click"].get<std::string>();
         UISystem* ui = world_->GetSystem<UISystem>();
         if (!ui || !ui->ClickButton(name)) Log::Warning("Script: no active button named " + name + " to click");
+    } else if (entry.contains("aim")) {
+        std::string path = entry["aim"].get<std::string>();
+        SceneObject* target = world_->FindIncludingInactive(path);
+        if (!target || !CameraController::instance)
+            Log::Warning("Script: nothing to aim at named " + path);
+        else
+            CameraController::instance->AimAt(*target);
     } else if (entry.contains("quit")) {
         quitRequested_ = true;
     }
