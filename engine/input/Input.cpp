@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cassert>
 #include <unordered_map>
@@ -12,8 +13,8 @@ namespace {
 std::vector<std::string> BuildKeyNames() {
     std::vector<std::string> names;
     for (char c = 'A'; c <= 'Z'; ++c) names.emplace_back(1, c);
-    for (int i = 0; i <= 9; ++i) names.push_back("Alpha" + std::to_string(i));
-    for (int i = 1; i <= 12; ++i) names.push_back("F" + std::to_string(i));
+    for (int i = 0; i <= 9; ++i) names.push_back(fmt::format("Alpha{}", i));
+    for (int i = 1; i <= 12; ++i) names.push_back(fmt::format("F{}", i));
     for (const char* n : {"Space", "Return", "Escape", "Tab", "Backspace", "Delete", "Left", "Right", "Up",
                           "Down", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
         names.emplace_back(n);

@@ -85,8 +85,8 @@ nlohmann::json FloatJson(float v) {
 
 nlohmann::json RefJson(const SceneObject* object, const Component* component) {
     if (!object) return nullptr;
-    std::string text = "#" + object->Path();
-    if (component) text += ":" + component->TypeName();
+    std::string text = fmt::format("#{}", object->Path());
+    if (component) text += fmt::format(":{}", component->TypeName());
     return text;
 }
 

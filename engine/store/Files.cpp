@@ -1,5 +1,6 @@
 #include "engine/store/Files.h"
 
+#include <fmt/format.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -60,8 +61,7 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* e
     if (folder.empty()) folder = ".";
     std::string temp;
     try {
-        temp = (folder / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(counter.fetch_add(1))))
+        temp = (folder / fmt::format(".{}.tmp-{}-{}", path.filename().string(), ::getpid(), counter.fetch_add(1)))
                    .string();
     } catch (const std::exception& e) {
         if (error) *error = e.what();
