@@ -62,5 +62,30 @@ TEST(ScreenshotE2E, TheLoadingScreenIsDrawnWithItsTitleAndBar) {
     EXPECT_GT(p.CountNear(23, 28, 23, 10), 500000);
 }
 
+// The first battle: a lit scene (not one flat colour), the HUD's labels at the top, and the
+// olive soldiers standing in the middle of the view.
+TEST(ScreenshotE2E, TheFirstBattleShowsTheHudAndTheSoldiers) {
+    RunFolder f("battle-shot");
+    std::filesystem::create_directories("screenshots");
+    std::filesystem::path out = std::filesystem::absolute("screenshots/battle.png");
+    std::filesystem::remove(out);
+    GameRun run = RunGame({"--screenshot", out.string(), "--frames", "200", "--window", "1280x720", "--data-dir",
+                           f.data().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    Picture p;
+    ASSERT_TRUE(p.Load(out));
+    EXPECT_GT(p.LumaStdDev(), 10.0);
+    long hudText = 0, soldiers = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char* c = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+            int r = c[0], g = c[1], b = c[2];
+            if (y < 120 && r > 230 && g > 230 && b > 230) ++hudText;
+            if (y > 300 && y < 460 && r >= 60 && r <= 175 && g * 100 > r * 82 && b * 100 < g * 75) ++soldiers;
+        }
+    EXPECT_GT(hudText, 300) << "the level, timer and coin labels";
+    EXPECT_GT(soldiers, 800) << "the soldiers of the first wave";
+}
+
 }  // namespace
 }  // namespace parapet::test
