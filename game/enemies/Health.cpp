@@ -1,5 +1,7 @@
 #include "game/enemies/Health.h"
 
+#include "game/battle/BattleHelpers.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
@@ -136,7 +138,7 @@ void Health::DisableHighlight() {
 }
 
 void Health::Vibrate() {
-    if (Platform::Exists()) Platform::Get().Outside().vibration.Vibrate(kBlastVibrationMs, 1.0f);
+    battle::Vibrate(kBlastVibrationMs);
 }
 
 void Health::DeathCleanup() {
