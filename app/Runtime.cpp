@@ -125,6 +125,7 @@ bool Runtime::Start() {
     if (options_.level && Loader::instance) {
         Loader::instance->isTest = true;
         Loader::instance->LevelToTest = *options_.level;
+        Loader::instance->openTestLevel = true;
     }
     return true;
 }

@@ -1,37 +1,204 @@
 #!/usr/bin/env python3
-"""Writes the scene build list and the thirty level scene documents under content/scenes/.
+"""Writes the scene build list, the level scene documents under content/scenes/ and the level
+environments of the asset catalogue under content/levels/.
 
 Scene 0 is the start scene, 1 the main menu, 2 to 31 the level scenes of slots 1 to 30. Every
-level scene includes the shared level base and adds its own battle; the output is committed.
-Slots whose battle is laid out by hand (BATTLE_SLOTS) keep their scene: only the others are written,
-as placeholders holding the level base alone.
+level scene includes the shared level base (content/scenes/LevelBase.json) and adds its battle:
+the soldiers and drums of each wave, the fire positions and the waypoints between them, the spots
+the enemies fire at, and the overrides that tell the base's battle objects about them. Slots with
+a layout in LAYOUTS get a battle; the others are placeholders holding the level base alone (their
+catalogue content is missing, so they show the asset error). The output is committed; run this
+again after changing a layout.
+
+Space: the player's first fire position is the origin, facing +z (yaw 0); every fire position faces
++z, so the aim limits stay those of the camera rig. Positions below are (x, z) on the ground.
 """
 import json
+import math
 import pathlib
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes"
-BATTLE_SLOTS = {1}
+ROOT = pathlib.Path(__file__).resolve().parent.parent / "content"
+SCENES = ROOT / "scenes"
+LEVELS = ROOT / "levels"
+
+CAMERA_HEIGHT = 1.5   # the camera rig above the fire position's ground point
+DRUM_RADIUS = 4.0     # how far a drum's blast reaches
 
 
-def level_scene(slot):
+def wave(spot, soldiers, drums=(), path=()):
+    """One wave: the fire position it is fought from, its soldiers, its drums and the waypoints run
+    from the previous fire position (the last waypoint is the fire position itself)."""
+    return {"spot": spot, "soldiers": list(soldiers), "drums": list(drums), "path": list(path)}
+
+
+# Each level: its waves in order. Levels 2 to 6 are fought in two waves, 7 and later in three.
+LAYOUTS = {
+    1: [wave((0, 0), [(-4, 13), (0, 15), (4, 13)])],
+    2: [wave((0, 0), [(-4, 13), (0, 15), (4, 13)]),
+        wave((8, 10), [(5, 24), (9, 26), (12, 23)], path=[(4, 5)])],
+    3: [wave((0, 0), [(-4, 13), (-6, 16), (4, 13)], drums=[(-1.5, 13), (-5, 14.5)]),
+        wave((-6, 10), [(-9, 24), (-5, 26), (-2, 23), (-7, 21)], drums=[(-4, 23)], path=[(-3, 5)])],
+    4: [wave((0, 0), [(-5, 14), (-1, 16), (2, 14), (5, 15)], drums=[(0.5, 14.5)]),
+        wave((7, 12), [(3, 26), (7, 28), (11, 25), (9, 23)], path=[(2, 5), (6, 9)])],
+    5: [wave((0, 0), [(-3, 14), (-1.5, 15), (0, 14), (3, 16)]),
+        wave((-7, 11), [(-11, 25), (-7, 27), (-3, 24), (-8, 22)], drums=[(-6, 24)], path=[(-4, 5)])],
+    6: [wave((0, 0), [(-6, 14), (-2, 15), (2, 14), (6, 16), (0, 18)], drums=[(-4, 14.5), (4, 15)]),
+        wave((6, 12), [(2, 26), (5, 24), (8, 27), (11, 24)], drums=[(6.5, 25.5)], path=[(3, 6)])],
+    7: [wave((0, 0), [(-4, 13), (0, 15), (4, 13)], drums=[(2, 14)]),
+        wave((8, 10), [(5, 24), (9, 26), (12, 23)], path=[(4, 5)]),
+        wave((0, 22), [(-4, 35), (0, 37), (4, 35), (1, 33)], drums=[(-2, 35)], path=[(6, 16), (2, 20)])],
+}
+
+
+def yaw_towards(a, b):
+    return round(math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])), 2)
+
+
+def pos3(p, y=0.0):
+    return [p[0], y, p[1]]
+
+
+def soldier(index, at, cover, player="#player"):
     return {
-        "include": ["scenes/LevelBase"],
-        "objects": [
-            {"name": "LevelInfo", "tag": "Untagged", "components": [], "children": [
-                {"name": f"Slot_{slot}"}
-            ]}
-        ],
+        "id": f"Soldier_{index}", "name": f"Soldier_{index}", "template": "templates/EnemySoldier",
+        "position": pos3(at),
+        "overrides": {"": {"EnemyControll": {
+            "patrolPos": [f"#patrol{index}"], "coverPos": f"#cover{index}", "player": player}}},
     }
 
 
-def main():
-    ROOT.mkdir(parents=True, exist_ok=True)
-    build = ["scenes/Start", "scenes/Menu"] + [f"scenes/Level_{slot}" for slot in range(1, 31)]
-    (ROOT / "build.json").write_text(json.dumps({"scenes": build}, indent=2) + "\n")
-    for slot in range(1, 31):
-        if slot in BATTLE_SLOTS and (ROOT / f"Level_{slot}.json").exists():
+def drum(index, at):
+    return {"id": f"Drum_{index}", "name": f"Drum_{index}", "template": "templates/Drum",
+            "position": pos3(at), "overrides": {"": {"Health": {"imapctRadius": DRUM_RADIUS}}}}
+
+
+def targets(name, spot):
+    x, z = spot
+    return {"id": name, "name": name, "children": [
+        {"name": "T0", "position": [x - 1.5, 1.2, z + 0.5]},
+        {"name": "T1", "position": [x, 2.2, z + 0.5]},
+        {"name": "T2", "position": [x + 1.5, 1.2, z + 0.5]},
+    ]}
+
+
+def level_scene(slot):
+    layout = LAYOUTS.get(slot)
+    info = {"name": "LevelInfo", "children": [{"name": f"Slot_{slot}"}]}
+    if not layout:
+        return {"include": ["scenes/LevelBase"], "objects": [info]}
+
+    objects = [info]
+    gm = {"totalEnemyCount": sum(len(w["soldiers"]) for w in layout),
+          "enemyCount": [len(w["soldiers"]) for w in layout]}
+    player = {}
+    marks = {"name": "Marks", "children": []}
+    soldier_index = 0
+    drum_index = 0
+    prev_spot = (0, 0)
+    for k, w in enumerate(layout, start=1):
+        # Wave 1 stands in the scene from the start; later waves wait in containers the battle
+        # switches on when their wave begins.
+        if k == 1:
+            container = None
+        else:
+            container = {"id": f"wave{k}", "name": "WaveTwo" if k == 2 else "WaveThree", "active": False, "children": []}
+            objects.append(container)
+        members = []
+        for at in w["soldiers"]:
+            i = soldier_index
+            soldier_index += 1
+            # The soldier starts at its patrol spot and falls back to the cover one step behind it.
+            marks["children"].append({"id": f"patrol{i}", "name": f"Patrol{i}", "position": pos3(at)})
+            marks["children"].append({"id": f"cover{i}", "name": f"Cover{i}", "position": pos3((at[0], at[1] + 1))})
+            members.append(soldier(i, at, f"#cover{i}"))
+        for at in w["drums"]:
+            members.append(drum(drum_index, at))
+            drum_index += 1
+        if container is None:
+            objects.extend(members)
+        else:
+            container["children"].extend(members)
+        gm[f"wave{k}EnemyArray"] = [f"#Soldier_{i}" for i in range(soldier_index - len(w["soldiers"]), soldier_index)]
+
+        if k == 1:
             continue
-        (ROOT / f"Level_{slot}.json").write_text(json.dumps(level_scene(slot), indent=2) + "\n")
+        # The run from the previous fire position: the path's waypoints, then the fire position.
+        points = list(w["path"]) + [w["spot"]]
+        waypoints = []
+        last = prev_spot
+        for n, p in enumerate(points):
+            yaw = 0 if n == len(points) - 1 else yaw_towards(last, p)
+            wid = f"w{k}p{n}"
+            marks["children"].append({"id": wid, "name": f"Wave{k}Waypoint{n}", "position": pos3(p), "rotation": [0, yaw, 0]})
+            waypoints.append(f"#{wid}")
+            last = p
+        marks["children"].append({"id": f"spot{k}", "name": f"FirePosition{k}", "position": pos3(w["spot"], CAMERA_HEIGHT)})
+        objects.append(targets(f"targets{k}", w["spot"]))
+        player[f"wave{k}Waypoint"] = waypoints
+        player[f"wave{k}PlayerPos"] = f"#spot{k}"
+        player[f"wave{k}MinY"] = -60
+        player[f"wave{k}MaxY"] = 60
+        gm[f"enemyTargetPos{k}"] = [f"#targets{k}/T0", f"#targets{k}/T1", f"#targets{k}/T2"]
+        gm["waveTwo" if k == 2 else "waveThree"] = f"#wave{k}"
+        prev_spot = w["spot"]
+
+    objects.insert(1, marks)
+    overrides = {"#gm": {"GameManager": gm}}
+    if player:
+        overrides["#player"] = {"PlayerMovement": player}
+    return {"include": ["scenes/LevelBase"], "objects": objects, "overrides": overrides}
+
+
+def mesh(name, kind, position, scale, color, rotation=None, tag=None, collider=None):
+    o = {"name": name, "position": position, "scale": scale,
+         "components": [{"type": "MeshRenderer", "mesh": kind, "color": color}]}
+    if rotation:
+        o["rotation"] = rotation
+    if tag:
+        o["tag"] = tag
+    if collider:
+        o["components"].append(collider)
+    return o
+
+
+def sandbags(name, spot):
+    x, z = spot
+    bags = [mesh(f"Bag{i}", "Capsule", [dx, 0.3, 0], [0.5, 1, 0.5], [0.6, 0.52, 0.35, 1], rotation=[0, 0, 90])
+            for i, dx in enumerate((-1, 0, 1))]
+    # The player's cover: bullets that hit it raise sand and go no further.
+    return {"name": name, "tag": "NonHit", "position": [x, 0, z + 1.2],
+            "components": [{"type": "BoxCollider", "center": [0, 0.5, 0], "size": [3, 1, 0.6]}],
+            "children": bags}
+
+
+def environment(slot):
+    layout = LAYOUTS[slot]
+    far = max(s[1] for w in layout for s in w["soldiers"])
+    children = [mesh("Ground", "Plane", [0, 0, far / 2], [80, 1, far + 60], [0.76, 0.68, 0.5, 1])]
+    for k, w in enumerate(layout, start=1):
+        children.append(sandbags("PlayerSandBags" if k == 1 else f"PlayerSandBags{k}", w["spot"]))
+        cx = sum(s[0] for s in w["soldiers"]) / len(w["soldiers"])
+        back = max(s[1] for s in w["soldiers"]) + 6
+        children.append(mesh(f"Wall{k}", "Box", [cx, 1.5, back], [16, 3, 0.5], [0.7, 0.65, 0.6, 1]))
+        for n, s in enumerate(w["soldiers"]):
+            # A crate behind every soldier's cover spot.
+            children.append(mesh(f"Crate{k}_{n}", "Box", [s[0] + 0.3, 0.5, s[1] + 2], [1.2, 1, 1], [0.55, 0.38, 0.2, 1]))
+    return {"root": {"name": f"Level_{slot}_Environment", "children": children}}
+
+
+def write(path, document):
+    path.write_text(json.dumps(document, indent=1) + "\n")
+
+
+def main():
+    SCENES.mkdir(parents=True, exist_ok=True)
+    LEVELS.mkdir(parents=True, exist_ok=True)
+    build = ["scenes/Start", "scenes/Menu"] + [f"scenes/Level_{slot}" for slot in range(1, 31)]
+    write(SCENES / "build.json", {"scenes": build})
+    for slot in range(1, 31):
+        write(SCENES / f"Level_{slot}.json", level_scene(slot))
+        if slot in LAYOUTS:
+            write(LEVELS / f"Level_{slot}.json", environment(slot))
 
 
 if __name__ == "__main__":

@@ -38,6 +38,8 @@ public:
 
     SceneObject* Object(const Json& doc, SceneObject* parent, LoadScope& scope, int depth);
     LoadContext& Context() { return context_; }
+    /// A scene's changes to objects its includes built: {"#id" or "#id/Child": changes}.
+    void ApplySceneOverrides(const Json& overrides, LoadScope& scope);
 
 private:
     SceneObject* ObjectUnchecked(const Json& doc, SceneObject* parent, LoadScope& scope, int depth);
@@ -123,6 +125,22 @@ void Builder::ApplyOverrides(SceneObject& root, const Json& overrides, LoadScope
                 LoadFields(*c, *info, value, scope);
             }
         }
+    }
+}
+
+void Builder::ApplySceneOverrides(const Json& overrides, LoadScope& scope) {
+    if (!overrides.is_object()) {
+        context_.Error("a scene's overrides are not a JSON object");
+        return;
+    }
+    for (auto& [ref, changes] : overrides.items()) {
+        SceneObject* target = nullptr;
+        Component* component = nullptr;
+        if (!scope.Resolve(ref, target, component) || !target || component) {
+            context_.Error(fmt::format("the scene override \"{}\" names no object", ref));
+            continue;
+        }
+        ApplyOverrides(*target, Json{{"", changes}}, scope);
     }
 }
 
@@ -213,6 +231,9 @@ bool BuildScene(World& world, ContentLibrary& library, const Json& scene) {
     for (const Json* doc : documents)
         if (doc->contains("objects"))
             for (auto& o : (*doc)["objects"]) builder.Object(o, nullptr, scope, 0);
+    // Overrides come after every document's objects, so a level can change what its base built.
+    for (const Json* doc : documents)
+        if (doc->contains("overrides")) builder.ApplySceneOverrides((*doc)["overrides"], scope);
     builder.Context().RunFixups();
     world.EndBatch();
     if (builder.Context().ErrorCount() > 0)

@@ -38,7 +38,9 @@ private:
 ///    "children": [ ...objects... ],
 ///    "template": "templates/Soldier",           (an instance: the template's root, then this)
 ///    "overrides": {"Body/Head": {"active": false, "Health": {"totalHealth": 50}}}}
-/// A scene is {"include": ["scenes/LevelBase"], "objects": [ ...objects... ]}; a template is
+/// A scene is {"include": ["scenes/LevelBase"], "objects": [ ...objects... ],
+///   "overrides": {"#gm": {"GameManager": {"enemyCount": [3, 4]}}}}: its overrides change objects
+/// any of its documents built, by reference, after all objects exist; a template is
 /// {"root": object}. Transforms are local to the parent.
 
 /// Builds a scene document into the world (the includes first). Returns false when the document

@@ -18,6 +18,7 @@ PARAPET_COMPONENT(Loader, t) {
     t.Field("adsEnabled", &Loader::adsEnabled)
         .Field("isTest", &Loader::isTest)
         .Field("LevelToTest", &Loader::LevelToTest)
+        .Field("openTestLevel", &Loader::openTestLevel)
         .Field("loaderCanvas", &Loader::loaderCanvas)
         .Field("sliderLoader", &Loader::sliderLoader)
         .Field("internetPopUp", &Loader::internetPopUp)
@@ -165,7 +166,7 @@ void Loader::LoadData() {
 
     if (isTest) currLevel = LevelToTest;
 
-    if (currLevel < 5)
+    if (currLevel < 5 || (isTest && openTestLevel))
         OnLoadLevel();
     else
         StartRoutine(LoadMainMenu());

@@ -45,6 +45,8 @@ public:
     std::string rewardString;
     bool isTest = false;
     int LevelToTest = 1;
+    /// The developer's level choice (`--level`) opens that level's battle instead of the menu.
+    bool openTestLevel = false;
     Ref<SceneObject> loaderCanvas;
     Ref<Slider> sliderLoader;
     Ref<SceneObject> internetPopUp;

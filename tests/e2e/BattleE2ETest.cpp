@@ -1,109 +1,133 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "e2e/RunGame.h"
+#include "e2e/BattleScript.h"
 
 namespace parapet::test {
 namespace {
 
-using nlohmann::json;
-
-const char* const kSoldiers[] = {"Soldier_0", "Soldier_1", "Soldier_2"};
-
-// One engagement per soldier: leave cover with the fire control, aim at the head and hold the
-// screen until the soldier is down, then let go (the player ducks back and the control returns).
-std::vector<json> FightLevelOne() {
-    std::vector<json> script;
-    double t = 1.1;
-    for (const char* soldier : kSoldiers) {
-        const std::string head = std::string(soldier) + "/Head";
-        script.push_back({{"at", t}, {"click", "Fire_Btn"}});
-        script.push_back({{"at", t + 0.1}, {"aim", head}});
-        script.push_back({{"at", t + 0.12}, {"pointer", "down"}, {"x", 0.5}, {"y", 0.5}});
-        for (int k = 1; k < 20; ++k) {
-            script.push_back({{"at", t + 0.12 + k * 0.1}, {"pointer", "move"}, {"x", 0.5}, {"y", 0.5}});
-            // The cover-to-fire turn moves the view, so the aim is taken again while holding.
-            if (k % 3 == 0) script.push_back({{"at", t + 0.13 + k * 0.1}, {"aim", head}});
-        }
-        script.push_back({{"at", t + 2.2}, {"pointer", "up"}});
-        t += 3.5;
-    }
-    return script;
-}
-
-void WriteScript(const std::filesystem::path& path, const std::vector<json>& entries) {
-    std::ofstream out(path);
-    for (const json& e : entries) out << e.dump() << "\n";
-}
-
-std::vector<std::string> Args(const RunFolder& f, int frames) {
-    return {"--headless", "--frames", std::to_string(frames), "--script", (f.path() / "script.jsonl").string(),
-            "--trace", (f.path() / "trace.jsonl").string(), "--data-dir", f.data().string()};
-}
-
-// Index of the first trace record matching `pred`, or -1.
-template <class Pred>
-int FirstIndex(const GameRun& run, Pred pred) {
-    for (size_t i = 0; i < run.trace.size(); ++i)
-        if (pred(run.trace[i])) return static_cast<int>(i);
-    return -1;
-}
-
-bool IsLog(const json& r, const std::string& text) { return r["kind"] == "log" && r.value("text", "") == text; }
-bool IsAnalytics(const json& r, const std::string& service, const std::string& name) {
-    return r["kind"] == "analytics" && r["service"] == service && r["name"] == name;
-}
 
 // A first launch opens level 1; its battle content arrives, the three soldiers fall to aimed rifle
-// fire, the level is won and stored, and the results' controls lead on to the next level's scene,
-// whose content is missing, which raises the asset error instead of a crash.
+// fire, the level is won and stored, and the results' controls lead on to level 2, whose battle
+// starts with its own content.
 TEST(BattleE2E, LevelOneIsWonByShootingItsThreeSoldiersAndTheResultsLeadToLevelTwo) {
     RunFolder f("battle");
-    std::vector<json> script = FightLevelOne();
-    script.push_back({{"at", 31.0}, {"click", "StatNext_Btn"}});
-    script.push_back({{"at", 39.0}, {"click", "Next_Btn"}});
-    script.push_back({{"at", 40.0}, {"dump", "Loader/PopUpCanvas/AssetLoadErrorPopUp"}});
+    std::vector<json> script;
+    const double end = Fight(script, 1.1, Soldiers(0, 3));
+    script.push_back({{"at", end + 20}, {"click", "StatNext_Btn"}});
+    script.push_back({{"at", end + 28}, {"click", "Next_Btn"}});
+    script.push_back({{"at", end + 30}, {"dump", "Soldier_4"}});
+    script.push_back({{"at", end + 30.1}, {"quit", true}});
     WriteScript(f.path() / "script.jsonl", script);
 
-    GameRun run = RunGame(Args(f, 4000), f.path() / "trace.jsonl");
+    // Script times are game times; the kill camera's slow motion stretches them in frames.
+    GameRun run = RunGame(Args(f, static_cast<int>((end + 60) * 60)), f.path() / "trace.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText, "");
 
-    const int loaded = FirstIndex(run, [](const json& r) { return IsLog(r, "Successfully loaded and instantiated the asset."); });
+    const auto loadedLog = [](const json& r) { return IsLog(r, "Successfully loaded and instantiated the asset."); };
+    const int loaded = FirstIndex(run, loadedLog);
     const int started = FirstIndex(run, [](const json& r) {
         return IsAnalytics(r, "event", "level_start") && r["params"] == json{{"Level", "1"}};
     });
-    const int won = FirstIndex(run, [](const json& r) {
-        return IsAnalytics(r, "event", "level_end") && r["params"] == json{{"LevelComplete", "Level_1"}};
-    });
+    const int won = FirstIndex(run, [](const json& r) { return IsLevelEnd(r, "LevelComplete", 1); });
     const int nextScene = FirstIndex(run, [](const json& r) { return r["kind"] == "scene" && r["index"] == 3; });
-    const int missing = FirstIndex(run, [](const json& r) { return IsLog(r, "Failed to load the asset."); });
     ASSERT_GE(loaded, 0) << run.traceText;
     ASSERT_GE(started, 0);
     ASSERT_GE(won, 0) << "the level was not won";
     ASSERT_GE(nextScene, 0) << "the results' next control did not open the next level";
     EXPECT_LT(loaded, won);
     EXPECT_LT(won, nextScene);
-    EXPECT_GT(missing, nextScene) << "only the next level lacks content";
+    EXPECT_GT(FirstIndex(run, loadedLog, nextScene), nextScene) << "level 2 has its content";
+    EXPECT_GT(FirstIndex(run, [](const json& r) {
+        return IsAnalytics(r, "event", "level_start") && r["params"] == json{{"Level", "2"}};
+    }, nextScene), nextScene);
+    EXPECT_EQ(FirstIndex(run, [](const json& r) { return IsLog(r, "Failed to load the asset."); }), -1);
 
-    int deaths = 0, shots = 0;
-    for (auto& s : run.OfKind("sound")) {
-        deaths += s["name"] == "SoldierDeath";
-        shots += s["name"] == "Gunshot";
-    }
-    EXPECT_EQ(deaths, 3);
-    EXPECT_GE(shots, 3);
-
+    EXPECT_EQ(CountSounds(run, "SoldierDeath"), 3);
+    EXPECT_GE(CountSounds(run, "Gunshot"), 3);
     EXPECT_EQ(run.LastSetting("Level"), 2);
     EXPECT_EQ(run.Scenes(), (std::vector<int>{0, 2, 3}));
-    auto dumps = run.OfKind("dump");
-    ASSERT_EQ(dumps.size(), 1u);
-    ASSERT_TRUE(dumps[0]["state"].is_object());
-    EXPECT_EQ(dumps[0]["state"]["active"], true) << "the asset error pop-up shows";
+    auto soldier = Dumps(run, "Soldier_4");
+    ASSERT_EQ(soldier.size(), 1u);
+    EXPECT_TRUE(soldier[0].is_object()) << "level 2's second wave waits in the scene";
+}
+
+// A level slot whose catalogue content is missing still loads its scene and shows the asset error.
+TEST(BattleE2E, ALevelWithoutContentShowsTheAssetErrorInsteadOfCrashing) {
+    RunFolder f("nocontent");
+    WriteScript(f.path() / "script.jsonl", {{{"at", 2.0}, {"dump", "Loader/PopUpCanvas/AssetLoadErrorPopUp"}}});
+    GameRun run = RunGame(Args(f, 200, 8), f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_GE(FirstIndex(run, [](const json& r) { return IsLog(r, "Failed to load the asset."); }), 0);
+    auto popUp = Dumps(run, "Loader/PopUpCanvas/AssetLoadErrorPopUp");
+    ASSERT_EQ(popUp.size(), 1u);
+    ASSERT_TRUE(popUp[0].is_object());
+    EXPECT_EQ(popUp[0]["active"], true);
+}
+
+void ExpectWavesFought(const GameRun& run, int level, const std::vector<int>& waveSizes,
+                       const std::vector<std::array<float, 2>>& spots) {
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    int total = 0;
+    for (int n : waveSizes) total += n;
+    EXPECT_EQ(CountSounds(run, "SoldierDeath"), total);
+    EXPECT_GE(FirstIndex(run, [level](const json& r) { return IsLevelEnd(r, "LevelComplete", level); }), 0)
+        << "level " << level << " was not won";
+    EXPECT_EQ(run.LastSetting("Level"), level + 1);
+
+    // Before each wave: the player stands at that wave's fire position, the later waves still wait.
+    auto players = Dumps(run, "Player");
+    auto two = Dumps(run, "WaveTwo");
+    auto three = Dumps(run, "WaveThree");
+    ASSERT_EQ(players.size(), waveSizes.size() + 1);
+    for (size_t k = 0; k < waveSizes.size(); ++k) {
+        const json& p = players[k]["position"];
+        EXPECT_NEAR(p[0].get<float>(), spots[k][0], 0.6f) << "wave " << k + 1;
+        EXPECT_NEAR(p[2].get<float>(), spots[k][1], 0.6f) << "wave " << k + 1;
+        EXPECT_EQ(two[k]["active"], k >= 1) << "wave " << k + 1;
+        if (three[k].is_object()) {
+            EXPECT_EQ(three[k]["active"], k >= 2) << "wave " << k + 1;
+        }
+    }
+}
+
+// Level 2 is fought in two waves from two fire positions.
+TEST(BattleE2E, LevelTwoEndsEachWaveAtItsKillCountAndRunsToTheNextFirePosition) {
+    WaveRun w = FightLevel(2, {3, 3});
+    ExpectWavesFought(w.run, 2, {3, 3}, {{{0, 0}}, {{8, 10}}});
+}
+
+// Level 7 needs all three waves: the level is not won before the third wave's last kill.
+TEST(BattleE2E, LevelSevenNeedsAllThreeWaves) {
+    WaveRun w = FightLevel(7, {3, 3, 4});
+    ExpectWavesFought(w.run, 7, {3, 3, 4}, {{{0, 0}}, {{8, 10}}, {{0, 22}}});
+    int deathsBeforeWin = 0;
+    for (auto& r : w.run.trace) {
+        if (IsLevelEnd(r, "LevelComplete", 7)) break;
+        deathsBeforeWin += r["kind"] == "sound" && r["name"] == "SoldierDeath";
+    }
+    EXPECT_EQ(deathsBeforeWin, 10);
+}
+
+// Every laid-out level is won by aimed rifle fire alone, wave after wave.
+TEST(BattleE2E, EveryLaidOutLevelIsWonWaveAfterWave) {
+    for (int level : {3, 4, 5, 6}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::vector<int> sizes = WaveSizes(level);
+        ASSERT_EQ(sizes.size(), 2u) << "levels 2 to 6 are fought in two waves";
+        WaveRun w = FightLevel(level, sizes);
+        ASSERT_EQ(w.run.exitCode, 0) << w.run.stderrText;
+        EXPECT_GE(FirstIndex(w.run, [level](const json& r) { return IsLevelEnd(r, "LevelComplete", level); }), 0);
+        EXPECT_EQ(w.run.LastSetting("Level"), level + 1);
+        EXPECT_EQ(CountSounds(w.run, "SoldierDeath"), sizes[0] + sizes[1]);
+    }
 }
 
 // Without the player's fire the soldiers live, the level stays unfinished and nothing is stored.

@@ -150,5 +150,34 @@ TEST(Documents, AnOverrideMayLengthenAListOfReferences) {
     EXPECT_EQ(probe->spots[2]->name, "Z");
 }
 
+// A level changes what its shared base built: fields (with references into either document),
+// children by path and properties; a reference that names nothing is a content error.
+TEST(Documents, SceneOverridesChangeObjectsOfTheIncludedBase) {
+    test::TestWorld w;
+    w.AddTemplate("scenes/Base", R"({"objects": [
+        {"id": "gm", "name": "GM", "components": [{"type": "DocProbe", "count": 3, "spots": ["#gm"]}],
+         "children": [{"name": "Panel", "active": true}]}]})");
+    ASSERT_TRUE(w.Load(R"({"include": ["scenes/Base"],
+        "objects": [{"id": "w2", "name": "Wave2", "active": false}, {"id": "w3", "name": "Wave3"}],
+        "overrides": {"#gm": {"DocProbe": {"count": 7, "target": "#w2", "spots": ["#w2", "#w3"]}, "position": [0, 0, 4]},
+                      "#gm/Panel": {"active": false}}})"));
+    auto* gm = w.Get<DocProbe>("GM");
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->count, 7);
+    EXPECT_TRUE(gm->sawTargetAtCreate) << "overrides land before the creation steps";
+    EXPECT_EQ(gm->target->name, "Wave2");
+    ASSERT_EQ(gm->spots.size(), 2u);
+    EXPECT_EQ(gm->spots[1]->name, "Wave3");
+    EXPECT_EQ(gm->transform().Position(), Vec3(0, 0, 4));
+    EXPECT_FALSE(w.Find("GM/Panel")->ActiveSelf());
+
+    test::TestWorld bad;
+    bad.AddTemplate("scenes/Base", R"({"objects": [{"id": "gm", "name": "GM", "components": [{"type": "DocProbe"}]}]})");
+    EXPECT_FALSE(bad.Load(R"({"include": ["scenes/Base"], "overrides": {"#nobody": {"active": false},
+        "#gm": {"DocProbe": {"count": 5}}}})"));
+    EXPECT_GE(bad.LogCount("#nobody"), 1);
+    EXPECT_EQ(bad.Get<DocProbe>("GM")->count, 5) << "the other overrides still apply";
+}
+
 }  // namespace
 }  // namespace parapet

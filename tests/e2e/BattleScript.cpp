@@ -1,0 +1,102 @@
+#include "e2e/BattleScript.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace parapet::test {
+
+double Fight(std::vector<json>& script, double t, const std::vector<std::string>& soldiers) {
+    constexpr double kHold = 4.5;
+    for (const std::string& soldier : soldiers) {
+        const std::string head = soldier + "/Head";
+        script.push_back({{"at", t}, {"click", "Fire_Btn"}});
+        script.push_back({{"at", t + 0.1}, {"aim", head}});
+        script.push_back({{"at", t + 0.12}, {"pointer", "down"}, {"x", 0.5}, {"y", 0.5}});
+        for (int k = 1; k * 0.1 < kHold - 0.2; ++k) {
+            script.push_back({{"at", t + 0.12 + k * 0.1}, {"pointer", "move"}, {"x", 0.5}, {"y", 0.5}});
+            // The cover-to-fire turn moves the view and soldiers move, so the aim is taken again.
+            if (k % 3 == 0) script.push_back({{"at", t + 0.13 + k * 0.1}, {"aim", head}});
+        }
+        script.push_back({{"at", t + kHold}, {"pointer", "up"}});
+        t += kHold + 1.5;
+    }
+    return t;
+}
+
+std::vector<std::string> Soldiers(int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i < to; ++i) out.push_back("Soldier_" + std::to_string(i));
+    return out;
+}
+
+void WriteScript(const std::filesystem::path& path, std::vector<json> entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const json& a, const json& b) { return a["at"].get<double>() < b["at"].get<double>(); });
+    std::ofstream out(path);
+    for (const json& e : entries) out << e.dump() << "\n";
+}
+
+std::vector<std::string> Args(const RunFolder& f, int frames, int level) {
+    std::vector<std::string> args{"--headless", "--frames", std::to_string(frames), "--script",
+                                  (f.path() / "script.jsonl").string(), "--trace", (f.path() / "trace.jsonl").string(),
+                                  "--data-dir", f.data().string()};
+    if (level > 0) {
+        args.push_back("--level");
+        args.push_back(std::to_string(level));
+    }
+    return args;
+}
+
+bool IsLog(const json& r, const std::string& text) { return r["kind"] == "log" && r.value("text", "") == text; }
+bool IsAnalytics(const json& r, const std::string& service, const std::string& name) {
+    return r["kind"] == "analytics" && r["service"] == service && r["name"] == name;
+}
+bool IsLevelEnd(const json& r, const std::string& result, int level) {
+    return IsAnalytics(r, "event", "level_end") && r["params"] == json{{result, "Level_" + std::to_string(level)}};
+}
+int CountSounds(const GameRun& run, const std::string& name) {
+    int n = 0;
+    for (auto& s : run.OfKind("sound")) n += s["name"] == name;
+    return n;
+}
+std::vector<json> Dumps(const GameRun& run, const std::string& object) {
+    std::vector<json> out;
+    for (auto& d : run.OfKind("dump"))
+        if (d["object"] == object) out.push_back(d["state"]);
+    return out;
+}
+
+std::vector<int> WaveSizes(int level) {
+    std::ifstream in(std::filesystem::path(PARAPET_SOURCE_DIR) / "content" / "scenes" /
+                     ("Level_" + std::to_string(level) + ".json"));
+    const json doc = json::parse(in);
+    return doc.at("overrides").at("#gm").at("GameManager").at("enemyCount").get<std::vector<int>>();
+}
+
+WaveRun FightLevel(int level, const std::vector<int>& waveSizes) {
+    RunFolder f("waves" + std::to_string(level));
+    std::vector<json> script;
+    std::vector<double> starts;
+    double t = 1.1;
+    int first = 0;
+    for (size_t k = 0; k < waveSizes.size(); ++k) {
+        starts.push_back(t);
+        script.push_back({{"at", t - 0.05}, {"dump", "Player"}});
+        for (const char* container : {"WaveTwo", "WaveThree"}) script.push_back({{"at", t - 0.05}, {"dump", container}});
+        t = Fight(script, t, Soldiers(first, first + waveSizes[k]));
+        first += waveSizes[k];
+        // The next wave begins 1 s after the last kill; the run and the camera's arrival follow.
+        t += 4.0;
+    }
+    // The last kill rides the kill camera before the level ends.
+    script.push_back({{"at", t + 20}, {"dump", "Player"}});
+    script.push_back({{"at", t + 20.1}, {"quit", true}});
+    WriteScript(f.path() / "script.jsonl", script);
+    WaveRun out;
+    // Script times are game times; the kill camera's slow motion stretches them in frames.
+    out.run = RunGame(Args(f, static_cast<int>((t + 50) * 60), level), f.path() / "trace.jsonl");
+    out.waveStarts = starts;
+    return out;
+}
+
+}  // namespace parapet::test

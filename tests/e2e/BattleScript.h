@@ -1,0 +1,53 @@
+#pragma once
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/RunGame.h"
+
+// Building blocks of scripted battle runs: the player's engagements, the script file, the
+// executable's arguments and queries over the trace.
+namespace parapet::test {
+
+using nlohmann::json;
+
+/// One engagement per soldier: leave cover with the fire control, aim at the head and hold the
+/// screen until the soldier is down, then let go (the player ducks back and the control returns).
+/// The hold outlasts a reload (the player steps out again while the screen is held). Returns the
+/// time after the last engagement.
+double Fight(std::vector<json>& script, double t, const std::vector<std::string>& soldiers);
+/// "Soldier_<from>" .. "Soldier_<to - 1>".
+std::vector<std::string> Soldiers(int from, int to);
+/// Writes the entries as JSON lines, ordered by their "at" times.
+void WriteScript(const std::filesystem::path& path, std::vector<json> entries);
+/// A headless run of `frames` frames with the folder's script, trace and data (and `--level`).
+std::vector<std::string> Args(const RunFolder& f, int frames, int level = 0);
+
+/// Index of the first trace record matching `pred` at or after `from`, or -1.
+template <class Pred>
+int FirstIndex(const GameRun& run, Pred pred, int from = 0) {
+    for (size_t i = static_cast<size_t>(std::max(from, 0)); i < run.trace.size(); ++i)
+        if (pred(run.trace[i])) return static_cast<int>(i);
+    return -1;
+}
+
+bool IsLog(const json& r, const std::string& text);
+bool IsAnalytics(const json& r, const std::string& service, const std::string& name);
+/// The "level_end" event with {result: "Level_<level>"} ("LevelComplete", "LevelFail" ...).
+bool IsLevelEnd(const json& r, const std::string& result, int level);
+int CountSounds(const GameRun& run, const std::string& name);
+/// The dumps of `object`, in trace order (null states where nothing had that name).
+std::vector<json> Dumps(const GameRun& run, const std::string& object);
+/// A run that fought every wave of a level.
+struct WaveRun {
+    GameRun run;
+    std::vector<double> waveStarts;  ///< script time of each wave's first engagement
+};
+/// Fights every wave of `level` (played with `--level`) by aimed rifle fire: before each wave it
+/// dumps "Player", "WaveTwo" and "WaveThree"; the last dump of "Player" follows the kill camera.
+WaveRun FightLevel(int level, const std::vector<int>& waveSizes);
+/// The wave sizes a level's scene document gives its battle.
+std::vector<int> WaveSizes(int level);
+
+}  // namespace parapet::test
