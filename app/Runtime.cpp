@@ -176,6 +176,11 @@ void Runtime::WireTrace() {
 void Runtime::Frame(double seconds) {
     ++frames_;
     world_->Frame(seconds);
+    // Slow motion (the kill camera) shows in the trace as each change of the time scale.
+    if (world_->clock.timeScale != tracedTimeScale_) {
+        tracedTimeScale_ = world_->clock.timeScale;
+        trace_.Record("timescale", {{"value", FloatJson(tracedTimeScale_)}});
+    }
     // Without a pacer in the scene the virtual clock still keeps up with the frames.
     if (simulatedClock_) {
         double due = static_cast<double>(frames_) * seconds;

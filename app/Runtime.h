@@ -55,6 +55,7 @@ private:
     int vibrationListener_ = 0;
     std::unique_ptr<SimulatedPacingClock> simulatedClock_;
     long frames_ = 0;
+    float tracedTimeScale_ = 1;  ///< the game clock's time scale at the last "timescale" record
     std::unique_ptr<RenderBackend> renderBackend_;
     bool quitRequested_ = false;
     bool quitSent_ = false;

@@ -20,6 +20,8 @@ TEST(BattleE2E, LevelOneIsWonByShootingItsThreeSoldiersAndTheResultsLeadToLevelT
     RunFolder f("battle");
     std::vector<json> script;
     const double end = Fight(script, 1.1, Soldiers(0, 3));
+    script.push_back({{"at", end + 19}, {"dump", "GameManager"}});
+    script.push_back({{"at", end + 19}, {"dump", "Timer"}});
     script.push_back({{"at", end + 20}, {"click", "StatNext_Btn"}});
     script.push_back({{"at", end + 28}, {"click", "Next_Btn"}});
     script.push_back({{"at", end + 30}, {"dump", "Soldier_4"}});
@@ -53,7 +55,51 @@ TEST(BattleE2E, LevelOneIsWonByShootingItsThreeSoldiersAndTheResultsLeadToLevelT
     EXPECT_EQ(CountSounds(run, "SoldierDeath"), 3);
     EXPECT_GE(CountSounds(run, "Gunshot"), 3);
     EXPECT_EQ(run.LastSetting("Level"), 2);
+
+    // The last kill rides the kill camera: slow motion at 0.4, then 0.6, and full speed again when
+    // the bullet hits, which is when the last soldier dies, before the level is won.
+    std::vector<float> scales;
+    int lastDeath = -1, fullSpeed = -1;
+    for (size_t i = 0; i < run.trace.size(); ++i) {
+        const json& r = run.trace[i];
+        if (r["kind"] == "timescale") {
+            scales.push_back(r["value"].get<float>());
+            if (r["value"] == 1) fullSpeed = static_cast<int>(i);
+        }
+        if (r["kind"] == "sound" && r["name"] == "SoldierDeath" && fullSpeed < 0) lastDeath = static_cast<int>(i);
+    }
+    ASSERT_EQ(scales.size(), 3u) << run.traceText;
+    EXPECT_FLOAT_EQ(scales[0], 0.4f);
+    EXPECT_FLOAT_EQ(scales[1], 0.6f);
+    EXPECT_FLOAT_EQ(scales[2], 1.0f);
+    EXPECT_EQ(run.trace[static_cast<size_t>(lastDeath)]["frame"], run.trace[static_cast<size_t>(fullSpeed)]["frame"])
+        << "the last soldier falls on the frame the kill camera ends";
+    // (A change of time scale is traced at the end of its frame.)
+    EXPECT_LE(run.trace[static_cast<size_t>(fullSpeed)]["frame"].get<int>(), run.trace[static_cast<size_t>(won)]["frame"].get<int>());
     EXPECT_EQ(run.Scenes(), (std::vector<int>{0, 2, 3}));
+    // The stars of the score: twice the share of time left plus the share of head shots, in percent.
+    auto gm = Dumps(run, "GameManager");
+    auto timer = Dumps(run, "Timer");
+    ASSERT_EQ(gm.size(), 1u);
+    ASSERT_EQ(timer.size(), 1u);
+    auto field = [](const json& state, const std::string& type, const std::string& name) {
+        for (auto& c : state["components"])
+            if (c["type"] == type) return c.at(name);
+        return json();
+    };
+    const float remaining = field(timer[0], "TimeCounter", "timeRemaining").get<float>();
+    const float total = field(timer[0], "TimeCounter", "totalTime").get<float>();
+    const int headShots = field(gm[0], "GameManager", "headShotCount").get<int>();
+    const int enemies = field(gm[0], "GameManager", "totalEnemyCount").get<int>();
+    const float score = 2 * (remaining / total * 100) + static_cast<float>(headShots) / static_cast<float>(enemies) * 100;
+    const int stars = score > 80 ? 3 : score > 40 ? 2 : 1;
+    EXPECT_GT(remaining, 0.0f);
+    EXPECT_EQ(run.LastSetting("star"), stars) << "score " << score;
+    // The kills' coins were paid during the battle, once each.
+    const int levelCoins = field(gm[0], "GameManager", "curLevelCoinCount").get<int>();
+    EXPECT_GT(levelCoins, 0);
+    EXPECT_EQ(run.LastSetting("coin"), 500 + levelCoins);
+
     auto soldier = Dumps(run, "Soldier_4");
     ASSERT_EQ(soldier.size(), 1u);
     EXPECT_TRUE(soldier[0].is_object()) << "level 2's second wave waits in the scene";
@@ -72,6 +118,23 @@ TEST(BattleE2E, ALevelWithoutContentShowsTheAssetErrorInsteadOfCrashing) {
     EXPECT_EQ(popUp[0]["active"], true);
 }
 
+// The level's start and end rows reach the three analytics services, in this order, one after the
+// other: the event service, the progression service, the social SDK.
+void ExpectLevelRows(const GameRun& run, int level, const std::string& event, const std::string& status,
+                     const std::string& social) {
+    const std::string tag = "Level_" + std::to_string(level);
+    const json eventParams = event == "level_start" ? json{{"Level", std::to_string(level)}} : json{{"LevelComplete", tag}};
+    const int first = FirstIndex(run, [&](const json& r) { return IsAnalytics(r, "event", event) && r["params"] == eventParams; });
+    ASSERT_GE(first, 0) << event << " " << tag;
+    ASSERT_LT(first + 2, static_cast<int>(run.trace.size()));
+    const json& progression = run.trace[static_cast<size_t>(first + 1)];
+    const json& achieved = run.trace[static_cast<size_t>(first + 2)];
+    EXPECT_TRUE(IsAnalytics(progression, "progression", tag)) << progression;
+    EXPECT_EQ(progression["params"], (json{{"status", status}}));
+    EXPECT_TRUE(IsAnalytics(achieved, "social", "level_achieved")) << achieved;
+    EXPECT_EQ(achieved["params"], (json{{"content_id", social}, {"description", tag}, {"success", "1"}}));
+}
+
 void ExpectWavesFought(const GameRun& run, int level, const std::vector<int>& waveSizes,
                        const std::vector<std::array<float, 2>>& spots) {
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -81,6 +144,8 @@ void ExpectWavesFought(const GameRun& run, int level, const std::vector<int>& wa
     EXPECT_GE(FirstIndex(run, [level](const json& r) { return IsLevelEnd(r, "LevelComplete", level); }), 0)
         << "level " << level << " was not won";
     EXPECT_EQ(run.LastSetting("Level"), level + 1);
+    ExpectLevelRows(run, level, "level_start", "Start", "LevelStart");
+    ExpectLevelRows(run, level, "level_end", "Complete", "LevelFinish");
 
     // Before each wave: the player stands at that wave's fire position, the later waves still wait.
     auto players = Dumps(run, "Player");
