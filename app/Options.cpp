@@ -16,7 +16,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     std::string window;
     app.add_flag("--headless", o.headless, "run without a window, deterministically");
     app.add_option("--frames", o.frames, "frames to run (headless and screenshots)")->check(CLI::Range(1L, 100000000L));
-    app.add_option("--script", o.script, "headless script of timed inputs (JSON lines)")->check(CLI::ExistingFile);
+    app.add_option("--script", o.script, "timed inputs for a headless or screenshot run (JSON lines)")->check(CLI::ExistingFile);
     app.add_option("--trace", o.trace, "write the headless trace (JSON lines) to this file");
     app.add_option("--screenshot", o.screenshot, "render --frames frames, save this PNG and exit");
     app.add_option("--data-dir", o.dataDir, "keep the settings, cache and logs under this folder");
@@ -66,8 +66,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     }
-    if (!o.script.empty() && !o.headless) {
-        std::fputs("parapet: error: --script is for --headless runs\n", stderr);
+    if (!o.script.empty() && !o.headless && o.screenshot.empty()) {
+        std::fputs("parapet: error: --script is for --headless and --screenshot runs\n", stderr);
         exitCode = 2;
         return std::nullopt;
     }

@@ -215,7 +215,15 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (auto* p = Param(name, AnimatorParameterType::Trigger, true)) p->boolValue = true;
+    auto* p = Param(name, AnimatorParameterType::Trigger, true);
+    if (!p) return;
+    p->boolValue = true;
+    for (auto& t : triggerTallies_)
+        if (t.name == name) {
+            ++t.count;
+            return;
+        }
+    triggerTallies_.push_back({std::string(name), 1});
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -225,6 +233,12 @@ void Animator::ResetTrigger(std::string_view name) {
 bool Animator::GetTrigger(std::string_view name) const {
     const AnimatorParameter* p = FindParameter(name);
     return p && p->type == AnimatorParameterType::Trigger && p->boolValue;
+}
+
+unsigned Animator::TriggerCount(std::string_view name) const {
+    for (auto& t : triggerTallies_)
+        if (t.name == name) return t.count;
+    return 0;
 }
 
 void Animator::Rebuild() {

@@ -112,6 +112,11 @@ public:
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
     bool GetTrigger(std::string_view name) const;
+    /// How many times SetTrigger has set the trigger `name` on this animator (0 when never). The
+    /// count only grows: neither a transition consuming the trigger, ResetTrigger nor a reset on
+    /// deactivation lowers it, so an observer that compares it with its previous reading sees
+    /// every SetTrigger, even one that was consumed before it looked or set again while still set.
+    unsigned TriggerCount(std::string_view name) const;
     /// The parameter by name, or nullptr.
     const AnimatorParameter* FindParameter(std::string_view name) const;
     /// Every parameter with its current value (for the renderer and state dumps).
@@ -170,6 +175,11 @@ private:
     unsigned serial_ = 0;     // bumps on every state entry
     bool listed_ = false;     // in AnimationSystem's list
     std::vector<std::string> warned_;
+    struct TriggerTally {
+        std::string name;
+        unsigned count = 0;
+    };
+    std::vector<TriggerTally> triggerTallies_;  // kept apart from the parameters, which resets replace
 };
 
 }  // namespace parapet
