@@ -259,6 +259,14 @@ SceneObject* World::FindIncludingInactive(std::string_view nameOrPath) const {
     return nullptr;
 }
 
+Component* World::FindComponentByName(std::string_view typeName) const {
+    for (auto& o : objects_) {
+        if (!o || o->destroyed_ || !o->ActiveInHierarchy()) continue;
+        if (Component* c = o->GetComponentByName(typeName); c && c->Enabled()) return c;
+    }
+    return nullptr;
+}
+
 SceneObject* World::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
         if (o && !o->destroyed_ && o->ActiveInHierarchy() && o->tag == tag) return o.get();

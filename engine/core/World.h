@@ -62,6 +62,8 @@ public:
     SceneObject* Find(std::string_view nameOrPath) const;
     /// Any object by name or path, active or not.
     SceneObject* FindIncludingInactive(std::string_view nameOrPath) const;
+    /// The first active object's enabled component registered as `typeName`, or nullptr.
+    Component* FindComponentByName(std::string_view typeName) const;
     SceneObject* FindWithTag(std::string_view tag) const;
     std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
     std::vector<SceneObject*> Roots() const;

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Registry.h"
 #include "engine/io/LoadScope.h"
 
 namespace parapet {
@@ -35,7 +37,16 @@ void BindingList::Invoke(const MethodArg& value) const {
         bool handled = false;
         std::string where;
         try {
-            if (b.component) {
+            if (!b.targetType.empty()) {
+                World* world = World::Current();
+                Component* c = world ? world->FindComponentByName(b.targetType) : nullptr;
+                if (!c) {
+                    Log::Warning("No live " + b.targetType + " takes the UI call " + b.method);
+                    continue;
+                }
+                where = c->gameObject().name;
+                handled = InvokeMethod(*c, b.method, arg);
+            } else if (b.component) {
                 where = b.component->gameObject().name;
                 handled = InvokeMethod(*b.component, b.method, arg);
             } else if (b.target) {
@@ -63,11 +74,15 @@ void FieldCodec<BindingList>::Load(BindingList& v, const nlohmann::json& j, Load
         UIBinding& b = v.bindings[i];
         b.method = e.at("method").get<std::string>();
         std::string target = e.at("target").get<std::string>();
-        scope.DeferRef(target, [list, load, i](SceneObject* o, Component* c) {
+        if (target.size() > 1 && target[0] == '@') {
+            b.targetType = target.substr(1);
+        } else {
+            scope.DeferRef(target, [list, load, i](SceneObject* o, Component* c) {
             if (list->loads_ != load || i >= list->bindings.size()) return;
             list->bindings[i].target = o;
             list->bindings[i].component = c;
-        });
+            });
+        }
         if (auto a = e.find("arg"); a != e.end() && !a->is_null()) {
             b.hasArg = true;
             if (a->is_string() && !a->get<std::string>().empty() && a->get<std::string>()[0] == '#') {
@@ -86,8 +101,8 @@ nlohmann::json FieldCodec<BindingList>::Dump(const BindingList& v) {
     nlohmann::json a = nlohmann::json::array();
     for (auto& b : v.bindings) {
         nlohmann::json e;
-        e["target"] =
-            b.component ? RefJson(&b.component->gameObject(), b.component.Get()) : RefJson(b.target.Get(), nullptr);
+        e["target"] = !b.targetType.empty() ? nlohmann::json("@" + b.targetType)
+                      : b.component ? RefJson(&b.component->gameObject(), b.component.Get()) : RefJson(b.target.Get(), nullptr);
         e["method"] = b.method;
         if (b.hasArg) e["arg"] = b.argObject ? RefJson(b.argObject.Get(), nullptr) : b.arg;
         a.push_back(std::move(e));

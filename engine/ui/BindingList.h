@@ -17,6 +17,7 @@ struct UIBinding {
     Ref<SceneObject> target;
     Ref<Component> component;  ///< set when the binding names a component
     std::string method;
+    std::string targetType;    ///< "@Type": the live component of that type, looked up at each call
     bool hasArg = false;       ///< a fixed argument replaces the control's own value
     nlohmann::json arg;        ///< fixed plain value
     Ref<SceneObject> argObject;///< fixed object argument ("#id", "#self")
@@ -26,7 +27,9 @@ struct UIBinding {
 ///
 /// Content: [{"target": "#menu:MainMenu", "method": "OnButtonClick", "arg": "#self"},
 ///           {"target": "#panel", "method": "PowerUpSeletion", "arg": 2}]
-/// "target" is "#id", "#id/Child" or "#id:Type"; "arg" is a plain value, or a reference that passes
+/// "target" is "#id", "#id/Child" or "#id:Type", or "@Type" for the first live component of that
+/// type in the world at the time of the call (a service object kept across scenes, such as the
+/// loader, which a scene's own ids cannot name); "arg" is a plain value, or a reference that passes
 /// an object ("#self" is the control's own object, so one handler can dispatch on its name).
 /// A binding without "arg" receives the control's value (a toggle's state, a slider's value).
 class BindingList {

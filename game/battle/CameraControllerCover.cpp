@@ -452,6 +452,8 @@ void CameraController::PlayerDead() {
 
 void CameraController::Revive() {
     readyToFire = false;
+    // The revived player is back behind cover, so enemy fire cannot hurt him until he steps out.
+    IsPlayerCover = true;
     if (GameManager* gm = GameManager::instance) gm->PlayerHide = true;
     SetCameraPosition();
     if (PlayerMovement* player = PlayerOf(*this)) player->Revive();

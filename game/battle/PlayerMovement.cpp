@@ -209,6 +209,8 @@ void PlayerMovement::ImpactHealth(int _impact, Vec3 impactPos) {
     (void)impactPos;  // the staged scene's spawner is the only reader of the hit point
     CameraController* cam = Cam();
     if (cam && cam->IsPlayerCover) return;
+    // A fallen player takes no more hits: each would replay the death and end the level again.
+    if (totalHealth < 0) return;
 
     totalHealth -= _impact;
     GamePlayPanel* panel = Panel();

@@ -46,6 +46,8 @@ PARAPET_COMPONENT(Loader, t) {
         .Field("showBoosterPanel", &Loader::showBoosterPanel)
         .Field("IsHalvaneEnabled", &Loader::IsHalvaneEnabled)
         .Field("rewardString", &Loader::rewardString)
+        .Method("OnLoadLevel", &Loader::OnLoadLevel)
+        .Method("OnMainMenu", &Loader::OnMainMenu)
         .Method("OnTapConnection", &Loader::OnTapConnection)
         .Method("OnTapAssetLoader", &Loader::OnTapAssetLoader)
         .Method("StartOverGame", &Loader::StartOverGame)

@@ -99,4 +99,16 @@ WaveRun FightLevel(int level, const std::vector<int>& waveSizes) {
     return out;
 }
 
+void HoldFire(std::vector<json>& script, double from, double to) {
+    script.push_back({{"at", from}, {"click", "Fire_Btn"}});
+    script.push_back({{"at", from + 0.12}, {"pointer", "down"}, {"x", 0.5}, {"y", 0.5}});
+    for (int k = 1; from + 0.12 + k * 0.1 < to; ++k)
+        script.push_back({{"at", from + 0.12 + k * 0.1}, {"pointer", "move"}, {"x", 0.5}, {"y", 0.5}});
+    script.push_back({{"at", to}, {"pointer", "up"}});
+}
+
+void KeepAiming(std::vector<json>& script, const std::string& target, double from, double to) {
+    for (int k = 0; from + k * 0.1 < to - 1e-9; ++k) script.push_back({{"at", from + k * 0.1}, {"aim", target}});
+}
+
 }  // namespace parapet::test

@@ -56,7 +56,7 @@ int CountIf(const GameRun& run, const std::function<bool(const json&)>& pred) {
 }
 
 // A stored level 3 opens its battle at start; the player dies out of cover. The level's loss row
-// goes out once, even though the dead player is killed again, the timer stops, and one second
+// goes out once (a second kill of the fallen player does nothing), the timer stops, and one second
 // later the results panel opens on its defeat part: the defeat screen after one more second, the
 // revive offer half a second after that and the retry control five seconds later. The stored
 // level stays 3.
@@ -70,7 +70,7 @@ TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsThe
     constexpr double kDeath = 1.7;  // the D key of LeaveCoverAndDie
     std::vector<json> script;
     LeaveCoverAndDie(script, kDeath - 0.6);
-    // A second kill of the dead player ends the level again but is not reported again.
+    // A second kill of the fallen player does nothing: no second death, no second report.
     script.push_back({{"at", kDeath + 0.4}, {"key", "D"}, {"action", "tap"}});
     script.push_back({{"at", kDeath + 0.3}, {"dump", "Player"}});
     script.push_back({{"at", kDeath + 0.3}, {"dump", "Timer"}});
@@ -98,7 +98,7 @@ TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsThe
     ASSERT_GE(start, 0);
     const int fail = FailIndex(run, 3);
     ExpectFailRowAt(run, fail, 3);
-    EXPECT_EQ(CountSounds(run, "SoldierDeath"), 2) << "the dead player was killed a second time";
+    EXPECT_EQ(CountSounds(run, "SoldierDeath"), 1) << "the fallen player dies once";
     EXPECT_EQ(FailIndex(run, 3, fail + 1), -1) << "the loss is reported once";
     EXPECT_EQ(FirstIndex(run, [](const json& r) { return IsLevelEnd(r, "LevelComplete", 3); }), -1);
     // The player's death sound and the loss come on the frame of the key.

@@ -114,6 +114,29 @@ TEST(UIControls, ButtonClickPassesTheButtonObjectAndNeedsTheReleaseOverIt) {
     EXPECT_TRUE(m.calls().empty());
 }
 
+// "@Type" reaches whatever live component of that type exists at the moment of the call, e.g. a
+// service object that came from another scene; with none, the call is skipped and logged.
+TEST(UIControls, ATypeTargetFindsTheLiveComponentAtCallTime) {
+    test::TestWorld w;
+    ASSERT_TRUE(w.Load(R"({"objects": [{"name": "Retry_Btn", "components": [
+        {"type": "Button", "onClick": [{"target": "@UiTestProbe", "method": "PowerUpSeletion", "arg": 4}]}]}]})"));
+    Button* button = w.Get<Button>("Retry_Btn");
+    ASSERT_NE(button, nullptr);
+    button->onClick.Invoke();
+    EXPECT_GE(w.LogCount("No live UiTestProbe"), 1);
+
+    SceneObject* sleeping = w.world().CreateObject("Sleeping");
+    sleeping->AddComponent<UiTestProbe>();
+    sleeping->SetActive(false);
+    SceneObject* service = w.world().CreateObject("Service");
+    auto* probe = service->AddComponent<UiTestProbe>();
+    w.Step(1);
+    button->onClick.Invoke();
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"select 4"}));
+    EXPECT_TRUE(sleeping->GetComponent<UiTestProbe>()->calls.empty()) << "an inactive object is not live";
+    EXPECT_EQ(FieldCodec<BindingList>::Dump(button->onClick)[0]["target"], "@UiTestProbe");
+}
+
 TEST(UIControls, NonInteractableOrHiddenButtonsAreNotClicked) {
     MenuWorld m;
     m.Tap({250, 50});

@@ -65,9 +65,18 @@ TEST_F(PlayerTest, DamageCountsOnlyOutOfCoverAndTheFourHundredFiftyFirstRifleHit
     EXPECT_EQ(panel()->levelReason, "EnemyDead");
     EXPECT_FALSE(panel()->levelStat);
 
-    player()->Revive();
+    // Further hits on the fallen player change nothing: no second death, no second level end.
+    panel()->levelReason = "";
+    player()->ImpactHealth(10000, Vec3(0));
+    EXPECT_EQ(player()->totalHealth, -10);
+    EXPECT_EQ(panel()->levelReason, "");
+
+    cam()->Revive();
     EXPECT_EQ(player()->totalHealth, 4500);
     EXPECT_EQ(player()->startHealth, 4500);
+    EXPECT_TRUE(cam()->IsPlayerCover) << "the revived player is back in cover";
+    player()->ImpactHealth(10, Vec3(0));
+    EXPECT_EQ(player()->totalHealth, 4500);
 }
 
 TEST_F(PlayerTest, TheDevelopmentKeyDKillsOnlyOutOfCover) {
