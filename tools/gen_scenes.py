@@ -174,7 +174,9 @@ def sandbags(name, spot):
 def environment(slot):
     layout = LAYOUTS[slot]
     far = max(s[1] for w in layout for s in w["soldiers"])
-    children = [mesh("Ground", "Plane", [0, 0, far / 2], [80, 1, far + 60], [0.76, 0.68, 0.5, 1])]
+    # The ground is solid: grenades go off where their arc meets it.
+    children = [mesh("Ground", "Plane", [0, 0, far / 2], [80, 1, far + 60], [0.76, 0.68, 0.5, 1],
+                     collider={"type": "BoxCollider", "center": [0, -0.5, 0], "size": [1, 1, 1]})]
     for k, w in enumerate(layout, start=1):
         children.append(sandbags("PlayerSandBags" if k == 1 else f"PlayerSandBags{k}", w["spot"]))
         cx = sum(s[0] for s in w["soldiers"]) / len(w["soldiers"])

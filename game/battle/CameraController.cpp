@@ -276,8 +276,10 @@ void CameraController::AimStep(float stepX, float stepY) {
 bool CameraController::AimRayTest() {
     SceneObject* eye = trans.Get();
     RaycastHit hit;
+    // Triggers count: a live soldier's body parts are triggers until the ragdoll takes over. Shots,
+    // rockets and grenades fly on the ignore-raycast layer, so they never catch the ray.
     if (eye && Physics::Raycast(eye->transform.Position(), glm::normalize(eye->transform.Forward()), kAimRayLength,
-                                LayerMask::Default, hit) &&
+                                LayerMask::Default, hit, true) &&
         hit.collider && hit.collider->gameObject().Layer() == kEnemyPartLayer) {
         SceneObject& part = hit.collider->gameObject();
         if (ParentTransform* marker = part.GetComponent<ParentTransform>()) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/math/MathUtil.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/battle/BattleFixture.h"
 #include "game/battle/Bullet.h"
 #include "game/enemies/Health.h"
@@ -209,6 +211,25 @@ TEST_F(AimTest, AimAtTurnsThePivotSoTheViewRayMeetsTheTarget) {
     EXPECT_TRUE(cam()->AimRayTest());
     EXPECT_EQ(cam()->enemyTrans.Get(), w.Find("Soldier"));
     EXPECT_NEAR(glm::distance(cam()->hitPos, Vec3(4, 2, 12)), 0.5f, 0.3f) << "the ray meets the near face";
+}
+
+// A live soldier's parts are triggers (the ragdoll is off) and still take the aim; a shot on the
+// ignore-raycast layer crossing the ray does not hide the soldier behind it.
+TEST_F(AimTest, TheAimRayFindsTriggerPartsAndLooksThroughFlyingShots) {
+    BuildRig("[0, 0, 10]");
+    w.Get<Collider>("Soldier/Body")->isTrigger = true;
+    cam()->AimAt(*w.Find("Soldier/Body"));
+    const Vec3 eye = cam()->trans->transform.Position();
+    SceneObject* round = w.world().CreateObject("Round");
+    round->SetLayer(kIgnoreRaycastLayer);
+    round->transform.SetPosition((eye + Vec3(0, 0, 10)) * 0.5f);
+    round->AddComponent<SphereCollider>()->isTrigger = true;
+    w.Step(1);
+    cam()->mouseDown = true;
+    cam()->AimAt(*w.Find("Soldier/Body"));
+    ASSERT_TRUE(cam()->AimRayTest());
+    EXPECT_EQ(cam()->enemyTrans.Get(), w.Find("Soldier"));
+    EXPECT_EQ(cam()->bodyPart, "Body");
 }
 
 TEST_F(AimTest, AimAtStaysWithinTheAimLimits) {
