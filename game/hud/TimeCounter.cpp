@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
 #include "engine/ui/Text.h"
+#include "game/battle/GameManager.h"
 #include "game/hud/GamePlayPanel.h"
 
 namespace parapet {
@@ -44,6 +45,8 @@ void TimeCounter::OnFrame() {
         DisplayTime(timeRemaining);
         return;
     }
+    // The kill camera rides the shot that already won the level: time running out under it is no loss.
+    if (GameManager::instance && GameManager::instance->IsKillCam) return;
     Log::Debug("Time has run out!");
     timerIsRunning = false;
     timeRemaining = -1;

@@ -51,6 +51,20 @@ TEST_F(TimeCounterTest, TheFrameAfterTheTimeRanOutEndsTheLevelAsTimeOut) {
     EXPECT_TRUE(Active("HUD/Results"));
 }
 
+// The level's last kill rides the kill camera; the clock running out meanwhile does not turn the
+// win into a loss.
+TEST_F(TimeCounterTest, TimeRunningOutUnderTheKillCameraIsNoLoss) {
+    timer->timeRemaining = 0.02f;
+    timer->InitTimer();
+    gm->IsKillCam = true;
+    w.RunFor(0.5);
+    EXPECT_EQ(panel->levelReason, "");
+    EXPECT_TRUE(Sent().empty());
+    gm->IsKillCam = false;  // had the shot not ended the level, the time-out follows
+    w.Step(1);
+    EXPECT_EQ(panel->levelReason, "Time out");
+}
+
 TEST_F(TimeCounterTest, TheTimerFollowsScaledGameTime) {
     timer->timeRemaining = 10;
     timer->InitTimer();
