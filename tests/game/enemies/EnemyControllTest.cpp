@@ -15,7 +15,7 @@
 namespace parapet {
 namespace {
 
-using test::EnemySpec;
+using test::EnemyDef;
 using test::json;
 using State = EnemyControll::State;
 
@@ -54,8 +54,8 @@ protected:
              {"components", {{{"type", "GamePlayPanel"}, {"granadeTutorial", "#tut"}}}},
              {"children", {{{"id", "tut"}, {"name", "GranadeTutorial"}, {"active", false}}}}},
         });
-        EnemySpec spec{"S", Vec3(0), 0, 100, 0, true};
-        json soldier = test::Enemy(spec);
+        EnemyDef def{"S", Vec3(0), 0, 100, 0, true};
+        json soldier = test::Enemy(def);
         for (auto& c : soldier["components"]) {
             if (c["type"] != "EnemyControll") continue;
             for (auto& [k, v] : soldierFields.items()) c[k] = v;

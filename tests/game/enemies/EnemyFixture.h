@@ -18,7 +18,7 @@ namespace parapet::test {
 using nlohmann::json;
 
 /// What an enemy of the fixture is made of.
-struct EnemySpec {
+struct EnemyDef {
     std::string id;
     Vec3 position{0};
     int type = 0;
@@ -31,7 +31,7 @@ struct EnemySpec {
 /// (which blasts find), a head and a body on the body-part layer, a ragdoll bone with its body, a
 /// highlighted renderer, an off-screen marker, a floating health bar and, for heavy drums and
 /// flame throwers, a wreck or gas tank.
-inline json Enemy(const EnemySpec& e) {
+inline json Enemy(const EnemyDef& e) {
     const std::string& id = e.id;
     json health = {{"type", "Health"},
                    {"enemyType", e.type},
@@ -97,11 +97,11 @@ protected:
 
     /// Builds the scene and runs its first frame. `battle` holds GameManager fields; `extra`
     /// further objects.
-    void Build(const std::vector<EnemySpec>& enemies, json battle = json::object(), json extra = json::array()) {
+    void Build(const std::vector<EnemyDef>& enemies, json battle = json::object(), json extra = json::array()) {
         json gm = {{"type", "GameManager"}, {"totalEnemyCount", 10}, {"enemyCount", {5, 5, 5}}};
         for (auto& [k, v] : battle.items()) gm[k] = v;
         json objects = json::array({{{"id", "battle"}, {"name", "Battle"}, {"components", {gm}}}});
-        for (const EnemySpec& e : enemies) objects.push_back(Enemy(e));
+        for (const EnemyDef& e : enemies) objects.push_back(Enemy(e));
         for (auto& o : extra) objects.push_back(o);
         ASSERT_TRUE(w.Load(json{{"objects", objects}}.dump()));
         gm_ = GameManager::instance;

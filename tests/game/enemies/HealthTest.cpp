@@ -20,7 +20,7 @@ namespace {
 
 using test::EnemyFixture;
 using test::Enemy;
-using test::EnemySpec;
+using test::EnemyDef;
 using test::json;
 
 constexpr Vec3 kHit{0, 1.7f, 0};
@@ -58,7 +58,7 @@ TEST_F(HealthTest, BulletDamageDependsOnTheEnemyKindAndTheBodyPart) {
         {"inert object takes no bullets", 2, "Head", 20, 0, false, 0},
         {"jet takes no bullets", 7, "Body", 20, 0, false, 0},
     };
-    std::vector<EnemySpec> enemies;
+    std::vector<EnemyDef> enemies;
     for (size_t i = 0; i < std::size(cases); ++i)
         enemies.push_back({"E" + std::to_string(i), Vec3(static_cast<float>(i) * 20, 0, 0), cases[i].type, 1000});
     Build(enemies, json::object(), Panel());
@@ -281,7 +281,7 @@ TEST_F(HealthTest, TheWavesDronesArriveAtItsSecondSoldierOrFlameThrowerKill) {
 }
 
 TEST_F(HealthTest, KillsLessThanASecondApartAreMultiKillsAndAHeadShotDelaysTheNotice) {
-    std::vector<EnemySpec> enemies;
+    std::vector<EnemyDef> enemies;
     for (int i = 0; i < 6; ++i) enemies.push_back({"S" + std::to_string(i), Vec3(static_cast<float>(i) * 10, 0, 0), 0});
     Build(enemies, {{"totalEnemyCount", 20}, {"enemyCount", {20}}}, Panel());
     w.RunFor(2);
