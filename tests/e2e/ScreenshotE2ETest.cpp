@@ -1,47 +1,14 @@
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb_image.h>
-
 #include <cmath>
 #include <filesystem>
 
+#include "e2e/Picture.h"
 #include "e2e/RunGame.h"
 
 namespace parapet::test {
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool Load(const std::filesystem::path& path) {
-        int channels = 0;
-        unsigned char* data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-        if (!data) return false;
-        rgb.assign(data, data + static_cast<size_t>(width) * height * 3);
-        stbi_image_free(data);
-        return true;
-    }
-    double LumaStdDev() const {
-        double sum = 0, sq = 0;
-        size_t n = rgb.size() / 3;
-        for (size_t i = 0; i < n; ++i) {
-            double l = 0.299 * rgb[3 * i] + 0.587 * rgb[3 * i + 1] + 0.114 * rgb[3 * i + 2];
-            sum += l;
-            sq += l * l;
-        }
-        double mean = sum / static_cast<double>(n);
-        return std::sqrt(std::max(0.0, sq / static_cast<double>(n) - mean * mean));
-    }
-    /// Pixels within `tolerance` of a colour (0..255 per channel).
-    long CountNear(int r, int g, int b, int tolerance) const {
-        long count = 0;
-        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            if (std::abs(rgb[i] - r) <= tolerance && std::abs(rgb[i + 1] - g) <= tolerance && std::abs(rgb[i + 2] - b) <= tolerance)
-                ++count;
-        return count;
-    }
-};
 
 // The screenshot is kept beside the test binary (screenshots/), as an artefact of the run.
 TEST(ScreenshotE2E, TheLoadingScreenIsDrawnWithItsTitleAndBar) {

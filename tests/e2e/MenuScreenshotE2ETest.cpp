@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/Picture.h"
+#include "e2e/RunGame.h"
+#include "engine/store/SettingsStore.h"
+
+namespace parapet::test {
+namespace {
+
+/// A data folder whose store holds a player at level 5 with 1250 coins and 7 stars.
+void SeedLevelFive(const RunFolder& f) {
+    SettingsStore store(f.data() / "data" / "settings.db");
+    store.SetString("version", PARAPET_VERSION);
+    store.SetInt("Level", 5);
+    store.SetInt("coin", 1250);
+    store.SetInt("star", 7);
+}
+
+/// Renders `frames` frames at 1280x720 into screenshots/<name>.png and loads the picture.
+GameRun Shoot(const RunFolder& f, const std::string& name, int frames, Picture& picture,
+              const std::vector<std::string>& extra = {}) {
+    std::filesystem::create_directories("screenshots");
+    std::filesystem::path out = std::filesystem::absolute("screenshots/" + name + ".png");
+    std::filesystem::remove(out);
+    std::vector<std::string> args{"--screenshot", out.string(), "--frames", std::to_string(frames), "--window",
+                                  "1280x720", "--data-dir", f.data().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    GameRun run = RunGame(args, extra.empty() ? std::filesystem::path() : f.path() / "trace.jsonl");
+    if (run.exitCode == 0 && !picture.Load(out)) run.exitCode = -2;
+    return run;
+}
+
+// Layout at 1280x720 (two thirds of the 1920x1080 canvas): top bar above y 86, tab bar below
+// y 620 with the armory tab on the left half and the map tab on the right, the screen between
+// them with its title bar at y 100 to 164.
+constexpr Region kTopBar{0, 0, 1280, 86}, kBalances{700, 0, 1280, 86};
+constexpr Region kArmoryTab{0, 620, 640, 720}, kMapTab{640, 620, 1280, 720};
+constexpr Region kTitleBar{27, 100, 1253, 164}, kScreenArea{47, 164, 1233, 600};
+
+// A stored level 5 opens the menu; a second later the loading screen is gone and the menu shows
+// its top bar with both balances, the map screen under its title, and the two tabs with the map's
+// highlighted. The picture is kept beside the test binary (screenshots/menu.png).
+TEST(MenuScreenshotE2E, StoredLevelFiveShowsTheMenuOnTheMapScreen) {
+    RunFolder f("menu-shot");
+    SeedLevelFive(f);
+    Picture p;
+    GameRun run = Shoot(f, "menu", 60, p);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_EQ(p.width, 1280);
+    ASSERT_EQ(p.height, 720);
+    EXPECT_GT(p.LumaStdDev(), 10.0) << "a flat, single-colour frame";
+
+    // The loading screen's dark green ground and cream title are gone.
+    EXPECT_LT(p.CountNear(p.All(), 23, 28, 23, 6), 2000);
+    EXPECT_LT(p.CountNear(p.All(), 242, 230, 199, 12), 300);
+
+    EXPECT_GT(p.CountNear(kTopBar, 18, 28, 48, 6), 40000) << "the top bar";
+    EXPECT_GT(p.CountNear(kBalances, 250, 184, 38, 12), 600) << "the gold coin icon";
+    EXPECT_GT(p.CountNear(kBalances, 140, 92, 217, 12), 600) << "the purple star icon";
+    EXPECT_GT(p.CountNear(kBalances, 255, 255, 255, 40), 150) << "the balance digits";
+    EXPECT_GT(p.CountNear(kArmoryTab, 59, 84, 122, 8), 15000) << "the armory tab";
+    EXPECT_GT(p.CountNear(kMapTab, 59, 84, 122, 8), 15000) << "the map tab";
+    EXPECT_GT(p.CountNear(kArmoryTab, 255, 255, 255, 40), 200) << "the armory tab's label";
+    EXPECT_GT(p.CountNear(kMapTab, 255, 255, 255, 40), 150) << "the map tab's label";
+    EXPECT_GT(p.CountNear(kMapTab, 255, 143, 26, 12), 3000) << "the map tab is highlighted";
+    EXPECT_LT(p.CountNear(kArmoryTab, 255, 143, 26, 12), 50) << "the armory tab is not";
+    EXPECT_GT(p.CountNear(kTitleBar, 43, 66, 38, 6), 30000) << "the map's title bar";
+    EXPECT_GT(p.CountNear(kTitleBar, 255, 237, 140, 24), 800) << "the TERRITORY title";
+    EXPECT_GT(p.CountNear(kScreenArea, 87, 120, 74, 6), 150000) << "the area of the bases";
+}
+
+// A tap on the armory tab, through the pointer like a player's finger, brings up the armory
+// screen and moves the highlight; the tap vibrates and is reported to both analytics services.
+TEST(MenuScreenshotE2E, TappingTheArmoryTabShowsTheArmoryScreen) {
+    RunFolder f("menu-armory-shot");
+    SeedLevelFive(f);
+    std::ofstream(f.path() / "tap.jsonl") << R"({"at": 0.8, "pointer": "down", "x": 0.25, "y": 0.93})" "\n"
+                                          << R"({"at": 0.85, "pointer": "up", "x": 0.25, "y": 0.93})" "\n";
+    Picture p;
+    GameRun run = Shoot(f, "menu-armory", 70, p,
+                        {"--script", (f.path() / "tap.jsonl").string(), "--trace", (f.path() / "trace.jsonl").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_GT(p.CountNear(kArmoryTab, 255, 143, 26, 12), 3000) << "the armory tab is highlighted";
+    EXPECT_LT(p.CountNear(kMapTab, 255, 143, 26, 12), 50) << "the map tab is not";
+    EXPECT_GT(p.CountNear(kTitleBar, 33, 36, 46, 6), 30000) << "the armory's title bar";
+    EXPECT_GT(p.CountNear(kTitleBar, 255, 237, 140, 24), 500) << "the ARMORY title";
+    EXPECT_GT(p.CountNear(kScreenArea, 66, 71, 87, 6), 150000) << "the area of the guns";
+    EXPECT_LT(p.CountNear(kScreenArea, 87, 120, 74, 6), 100) << "the map is hidden";
+
+    std::vector<std::string> armoury;
+    for (auto& a : run.OfKind("analytics"))
+        if (a["name"] == "Armoury") armoury.push_back(a["service"].get<std::string>());
+    EXPECT_EQ(armoury, (std::vector<std::string>{"progression", "event"}));
+    std::vector<int> vibrations;
+    for (auto& v : run.OfKind("vibrate")) vibrations.push_back(v["ms"].get<int>());
+    EXPECT_EQ(vibrations, (std::vector<int>{50}));
+}
+
+}  // namespace
+}  // namespace parapet::test

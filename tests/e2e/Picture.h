@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+#include <vector>
+
+namespace parapet::test {
+
+/// A rectangle of a picture in pixels, right and bottom excluded.
+struct Region {
+    int x0, y0, x1, y1;
+};
+
+/// A screenshot read back as RGB pixels, with the measures the screenshot tests check.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Load(const std::filesystem::path& path);
+    Region All() const { return {0, 0, width, height}; }
+    /// Spread of the brightness over the whole picture (0 for a flat frame).
+    double LumaStdDev() const;
+    /// Pixels of `region` within `tolerance` of a colour (0..255 per channel).
+    long CountNear(Region region, int r, int g, int b, int tolerance) const;
+    long CountNear(int r, int g, int b, int tolerance) const { return CountNear(All(), r, g, b, tolerance); }
+};
+
+}  // namespace parapet::test
