@@ -29,6 +29,7 @@ PARAPET_COMPONENT(ProceduralPose, t) {
         .Field("fireParams", &ProceduralPose::fireParams)
         .Field("hitParams", &ProceduralPose::hitParams)
         .Field("throwParams", &ProceduralPose::throwParams)
+        .Field("crouchParams", &ProceduralPose::crouchParams)
         .Field("blendTime", &ProceduralPose::blendTime)
         .Field("walkSwing", &ProceduralPose::walkSwing)
         .Field("runSwing", &ProceduralPose::runSwing)
@@ -40,6 +41,8 @@ PARAPET_COMPONENT(ProceduralPose, t) {
         .Field("flinchAngle", &ProceduralPose::flinchAngle)
         .Field("throwAngle", &ProceduralPose::throwAngle)
         .Field("reloadTime", &ProceduralPose::reloadTime)
+        .Field("crouchDrop", &ProceduralPose::crouchDrop)
+        .Field("crouchKnee", &ProceduralPose::crouchKnee)
         .Field("followMotion", &ProceduralPose::followMotion)
         .Field("stillSpeed", &ProceduralPose::stillSpeed);
 }
@@ -68,12 +71,12 @@ constexpr float kReloadLook = 15;       // head looks down at the weapon
 constexpr float kReloadLean = 5;        // torso leans over it
 constexpr float kThrowTwist = 20;       // torso turns with the throw
 
-enum List { kWalkList, kRunList, kAimList, kReloadList, kFireList, kHitList, kThrowList, kListCount };
+enum List { kWalkList, kRunList, kAimList, kReloadList, kFireList, kHitList, kThrowList, kCrouchList, kListCount };
 
 constexpr std::vector<std::string> ProceduralPose::*kLists[kListCount] = {
     &ProceduralPose::walkParams, &ProceduralPose::runParams, &ProceduralPose::aimParams,
     &ProceduralPose::reloadParams, &ProceduralPose::fireParams, &ProceduralPose::hitParams,
-    &ProceduralPose::throwParams,
+    &ProceduralPose::throwParams, &ProceduralPose::crouchParams,
 };
 
 float SmoothStep01(float t) {
@@ -242,6 +245,7 @@ void ProceduralPose::OnLateFrame() {
     run_ = MoveTowards(run_, runOn ? gate : 0.0f, step);
     aim_ = MoveTowards(aim_, polls[kAimList].held || aimLatched_ ? 1.0f : 0.0f, step);
     reload_ = MoveTowards(reload_, polls[kReloadList].held || reloadLeft_ > 0 ? 1.0f : 0.0f, step);
+    crouch_ = MoveTowards(crouch_, polls[kCrouchList].held && !locomotion ? 1.0f : 0.0f, step);
     reloadLeft_ = std::max(0.0f, reloadLeft_ - dt);
     Advance(fireAge_, dt, kRecoilTime);
     Advance(hitAge_, dt, kFlinchTime);
@@ -267,8 +271,10 @@ void ProceduralPose::OnLateFrame() {
     // Pitch is positive downward: a leg or a hanging arm at positive pitch swings back, a part
     // pointing forward (the arms group, the weapon) dips, and the torso and head lean forward.
     std::array<Offset, kPartCount> offsets{};
-    offsets[kLeftLeg].euler.x = swing;
-    offsets[kRightLeg].euler.x = -swing;
+    // A crouch: the legs turn forward at the hips (the torso carries them down with it) and the
+    // upper body and head come down together.
+    offsets[kLeftLeg].euler.x = swing - crouchKnee * crouch_;
+    offsets[kRightLeg].euler.x = -swing - crouchKnee * crouch_;
     offsets[kLeftArm].euler.x = -kArmCounterSwing * swing - kFreeArmAim * aim_;
     offsets[kRightArm].euler.x = kArmCounterSwing * swing - kFreeArmAim * aim_ + (throwArm ? toss : 0.0f);
     offsets[kTorso].euler = {kRunLean * run_ + kReloadLean * reload_ - 0.4f * flinch, kThrowTwist * tossShare, 0};
@@ -277,6 +283,8 @@ void ProceduralPose::OnLateFrame() {
                                 (throwArm ? 0.0f : 0.5f * toss),
                             -kRunPort * run_, sway};
     offsets[kWeapon].euler.z = kReloadTilt * reload_;
+    offsets[kTorso].position.y = -crouchDrop * crouch_;
+    offsets[kHead].position.y = -crouchDrop * crouch_;
     if (rest_[kWeapon].known && kick > 0)
         offsets[kWeapon].position = rest_[kWeapon].rotation * Vec3(0, 0, -recoilSlide * kick);
     Apply(offsets);

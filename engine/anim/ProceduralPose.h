@@ -16,7 +16,7 @@ class SceneObject;
 /// Poses a character built of primitive meshes from its animator's parameters: legs swing when
 /// walking and harder and faster when running, the arms lift the weapon to aim and dip it to
 /// reload, a shot kicks the weapon back, a hit makes the head and upper body flinch, a throw
-/// swings the throwing arm.
+/// swings the throwing arm, a crouch brings the upper body down behind cover.
 ///
 /// Parts are optional scene objects, each turned about its own origin, so a part's origin is its
 /// joint (a leg's at the hip, the arms group's at the shoulders). `arms` is the group that holds
@@ -67,6 +67,8 @@ public:
     std::vector<std::string> fireParams{"Shoot", "Fire", "IsFire"};
     std::vector<std::string> hitParams{"Hit", "HeadHit", "Damage"};
     std::vector<std::string> throwParams{"Throw"};
+    /// Held: a crouch behind cover (upper body down, knees forward); walking or running lifts it.
+    std::vector<std::string> crouchParams{"IsCoverIdle", "IsCrouch"};
 
     float blendTime = 0.15f;      ///< seconds a held pose takes to blend fully in or out
     float walkSwing = 25;         ///< degrees each way a leg swings when walking
@@ -79,6 +81,8 @@ public:
     float flinchAngle = 20;       ///< degrees the head snaps back on a hit
     float throwAngle = 80;        ///< degrees of the throwing arm's back swing
     float reloadTime = 1.2f;      ///< seconds a reload trigger holds the reload pose
+    float crouchDrop = 0.45f;     ///< metres the torso and head come down in a crouch
+    float crouchKnee = 70;        ///< degrees the legs turn forward in a crouch
     /// Gait follows the object's movement too: walk and run parameters swing the legs only while
     /// the object moves faster than `stillSpeed` (metres per second, horizontally).
     bool followMotion = true;
@@ -89,7 +93,7 @@ public:
 
 private:
     static constexpr int kPartCount = 8;
-    static constexpr int kParamLists = 7;
+    static constexpr int kParamLists = 8;
     enum Part { kTorso, kHead, kArms, kWeapon, kLeftLeg, kRightLeg, kLeftArm, kRightArm };
 
     struct Rest {
@@ -129,6 +133,7 @@ private:
     float run_ = 0;
     float aim_ = 0;
     float reload_ = 0;
+    float crouch_ = 0;
     float stridePhase_ = 0;  // 0..1 through a full stride
     bool aimLatched_ = false;
     bool moved_ = false;      // walking or running was on last frame

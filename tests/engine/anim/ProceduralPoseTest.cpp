@@ -117,6 +117,29 @@ TEST(ProceduralPose, HeldPosesTurnEachPartTheirWay) {
     }
 }
 
+// Behind cover the player crouches: torso and head come down, the legs turn forward; running
+// lifts the crouch, and the pose returns to rest when cover is left.
+TEST(ProceduralPose, TheCoverIdleCrouchesUntilRunningOrLeavingCover) {
+    Man m;
+    const std::vector<Man::Pose> rest = m.Poses();
+    const float torsoY = m.Part("Torso").transform.LocalPosition().y;
+    const float headY = m.Part("Head").transform.LocalPosition().y;
+    m.anim().SetBool("IsCoverIdle", true);
+    m.w.RunFor(0.5);
+    EXPECT_NEAR(m.Part("Torso").transform.LocalPosition().y, torsoY - 0.45f, 1e-4f);
+    EXPECT_NEAR(m.Part("Head").transform.LocalPosition().y, headY - 0.45f, 1e-4f);
+    EXPECT_GT(m.Reach("LeftLeg"), 0.8f);
+    EXPECT_GT(m.Reach("RightLeg"), 0.8f);
+
+    m.anim().SetBool("IsRun", true);
+    m.w.RunFor(0.5);
+    EXPECT_NEAR(m.Part("Torso").transform.LocalPosition().y, torsoY, 1e-4f) << "a run stands up";
+    m.anim().SetBool("IsRun", false);
+    m.anim().SetBool("IsCoverIdle", false);
+    m.w.RunFor(0.5);
+    ExpectSamePoses(m.Poses(), rest);
+}
+
 // The aim a soldier gets on reaching cover is a trigger: it holds until the soldier moves again.
 TEST(ProceduralPose, AnAimTriggerHoldsUntilWalkingBegins) {
     Man m;
