@@ -437,7 +437,9 @@ Routine GameManager::Reloading() {
     const int magazine = Loader::instance ? Loader::instance->currGunMagazineCount : 0;
     if (player) player->totalBullet = magazine;
     IsReloadingGun = false;
-    if (!IsKillCam)
+    // Only a running battle gets its fire control back: not over the kill camera, nor over the
+    // results after a death or a win during the reload.
+    if (!IsKillCam && isGameIn)
         if (GamePlayPanel* panel = Panel()) panel->EnableFireButton(true);
     if (player) player->ReloadingGun = false;
     battle::SetActive(reloadingOBJ, false);

@@ -338,6 +338,21 @@ TEST_F(GamePlayPanelTest, TappingFireWhileTheGunReloadsDoesNothing) {
     EXPECT_TRUE(gm->PlayerHide);
 }
 
+// A reload brings the fire control back when it ends, unless the battle stopped meanwhile (the
+// player fell, or the level ended): then the control stays away from the results.
+TEST_F(GamePlayPanelTest, AReloadEndingAfterTheBattleStoppedKeepsTheFireControlHidden) {
+    for (bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "stopped");
+        gm->isGameIn = true;
+        gm->StartReloading();
+        EXPECT_FALSE(Active("HUD/FireButton"));
+        gm->isGameIn = running;
+        w.RunFor(2.1);
+        EXPECT_FALSE(gm->IsReloadingGun);
+        EXPECT_EQ(Active("HUD/FireButton"), running);
+    }
+}
+
 TEST_F(GamePlayPanelTest, TapFireButtonSendsFireAndSwitchesTheControls) {
     gm->isRPG = true;
     panel->TapFireButton(false);
