@@ -63,7 +63,7 @@ def soldier(index, at, cover, player="#player"):
         "id": f"Soldier_{index}", "name": f"Soldier_{index}", "template": "templates/EnemySoldier",
         "position": pos3(at),
         "overrides": {"": {"EnemyControll": {
-            "patrolPos": [f"#patrol{index}"], "coverPos": f"#cover{index}", "player": player}}},
+            "patrolPos": [f"#patrol{index}"], "coverPos": cover, "player": player}}},
     }
 
 

@@ -402,13 +402,20 @@ bool Animator::FireEvents(double a, double b) {
         last = static_cast<long>(std::floor(b / d));
         first = std::max(first, last - 64);  // at most 65 passes of a very short clip per frame
     }
-    // The events are copied: a handler may change this animator's clips.
+    auto due = [&](const AnimationEvent& e, long pass) {
+        if (e.time > d) return false;
+        double at = pass * d + e.time;
+        return (at > a || (inclusive && at >= a)) && at <= b;
+    };
+    bool any = false;
+    for (long pass = first; pass <= last && !any; ++pass)
+        any = std::any_of(clip->events.begin(), clip->events.end(), [&](auto& e) { return due(e, pass); });
+    if (!any) return true;
+    // The events are copied (only on a frame that fires one): a handler may change this animator's clips.
     std::vector<AnimationEvent> events = clip->events;
     for (long pass = first; pass <= last; ++pass) {
         for (auto& e : events) {
-            if (e.time > d) continue;
-            double at = pass * d + e.time;
-            if (!(at > a || (inclusive && at >= a)) || at > b) continue;
+            if (!due(e, pass)) continue;
             bool handled = false;
             try {
                 handled = SendMessage(gameObject(), e.method, MethodArg{e.arg, nullptr});

@@ -34,7 +34,7 @@ void Trace::Record(const std::string& kind, nlohmann::json members) {
         std::fputs(text.c_str(), file_);
         std::fputc('\n', file_);
     }
-    if (keep_) records_.push_back(nlohmann::json::parse(ordered.dump()));
+    if (keep_) records_.emplace_back(ordered);
 }
 
 std::vector<nlohmann::json> Trace::OfKind(const std::string& kind) const {

@@ -128,11 +128,13 @@ void Input::BeginFrame(World& world) {
         }
     }
 
-    std::vector<Event> events;
-    events.swap(queue_);
+    // The three event buffers trade places instead of being freed, so a frame with input
+    // allocates nothing once they have grown.
+    frameEvents_.clear();
+    frameEvents_.swap(queue_);
     carried_.clear();
     waitingFingers_.clear();
-    for (const Event& e : events) {
+    for (const Event& e : frameEvents_) {
         switch (e.type) {
             case Event::Type::Pointer: ApplyPointer(e.pointer, e.position, false); break;
             case Event::Type::Touch: RouteTouch(e); break;

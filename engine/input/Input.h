@@ -119,6 +119,7 @@ private:
     TouchState* FindTouch(int finger);
 
     std::vector<Event> queue_;
+    std::vector<Event> frameEvents_;  // the events BeginFrame is applying
     std::vector<Event> carried_;      // touch events that wait for the next frame
     std::vector<int> waitingFingers_;  // fingers with carried events this frame
     PointerState pointer_;

@@ -140,8 +140,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, La
     return out;
 }
 
-Vec3 PhysicsWorld::ClosestPoint(const Collider& collider, Vec3 point) const { return collider.ClosestPoint(point); }
-
 SceneObject& Collision::gameObject() const { return collider->gameObject(); }
 
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }

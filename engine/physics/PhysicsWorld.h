@@ -79,8 +79,6 @@ public:
     /// Every collider (triggers included) on a layer in `mask` that touches or overlaps the
     /// sphere, in the order they joined the world.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::Default);
-    /// The point of `collider` nearest to `point`: `point` itself when inside. Exact.
-    Vec3 ClosestPoint(const Collider& collider, Vec3 point) const;
 
     /// Counts for tests and measurements.
     struct Stats {

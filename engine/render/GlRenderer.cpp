@@ -3,10 +3,13 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
+#include <string_view>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -50,7 +53,6 @@ struct GlRenderer::Target {
 
 namespace {
 
-constexpr float kFilmHeight = 0.024f;
 constexpr GLuint kShadowUnit = 1;
 
 GLuint MakeTexture(GLint internalFormat, int w, int h, GLenum format, GLenum type, GLint filter) {
@@ -112,6 +114,30 @@ void SetColor(float out[4], Color c) {
 
 Vec3 Rgb(Color c) { return {c.x, c.y, c.z}; }
 
+// Whether `text` begins with the lower-case `prefix`, ignoring case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// A vertex array over one new buffer of interleaved floats; attribute i has sizes[i] of them.
+void MakeFloatLayout(GLuint& vao, GLuint& buffer, std::initializer_list<int> sizes, size_t stride) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    GLuint location = 0;
+    size_t offset = 0;
+    for (int size : sizes) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+        ++location;
+        offset += static_cast<size_t>(size) * sizeof(float);
+    }
+}
+
 }  // namespace
 
 int GlRenderer::Program::Uniform(const char* name) const { return glGetUniformLocation(id, name); }
@@ -169,27 +195,8 @@ bool GlRenderer::Init(Window& window, std::string* error) {
         }
     }
 
-    glGenVertexArrays(1, &effectsVao_);
-    glBindVertexArray(effectsVao_);
-    glGenBuffers(1, &effectsBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(6 * sizeof(float)));
-
-    glGenVertexArrays(1, &uiVao_);
-    glBindVertexArray(uiVao_);
-    glGenBuffers(1, &uiBuffer_);
-    glBindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+    MakeFloatLayout(effectsVao_, effectsBuffer_, {3, 3, 4}, sizeof(EffectVertex));
+    MakeFloatLayout(uiVao_, uiBuffer_, {2, 2, 4}, sizeof(UiVertex));
 
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
@@ -346,23 +353,27 @@ void GlRenderer::Draw(World& world, RenderSystem& system) {
         sun_.ambient = Vec3(1);
     }
 
-    std::vector<Camera*> cameras = system.CamerasInOrder();
+    system.CamerasInOrder(cameras_);
     glBindFramebuffer(GL_FRAMEBUFFER, target_->DrawFbo());
     glViewport(0, 0, target_->width, target_->height);
-    if (cameras.empty()) {
+    if (cameras_.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     Camera* dofCamera = nullptr;
-    for (size_t i = 0; i < cameras.size(); ++i) {
-        DrawCamera(system, *cameras[i], i == 0);
+    PostVolume* dofVolume = nullptr;
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        DrawCamera(system, *cameras_[i], i == 0);
         if (!dofCamera) {
-            PostVolume* v = PostVolume::For(cameras[i]->gameObject());
-            if (v && v->depthOfField) dofCamera = cameras[i];
+            PostVolume* v = PostVolume::For(cameras_[i]->gameObject());
+            if (v && v->depthOfField) {
+                dofCamera = cameras_[i];
+                dofVolume = v;
+            }
         }
     }
     Resolve();
-    PostProcess(dofCamera);
+    PostProcess(dofCamera, dofVolume);
     DrawUi(world, system);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->presentFbo);
@@ -526,12 +537,11 @@ void GlRenderer::DrawCamera(RenderSystem& system, Camera& camera, bool firstCame
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        std::vector<Instance> run;
         for (size_t i = 0; i < blended_.size();) {
             MeshKind kind = blended_[i].kind;
-            run.clear();
-            while (i < blended_.size() && blended_[i].kind == kind) run.push_back(blended_[i++].instance);
-            DrawInstances(run, kind);
+            blendedRun_.clear();
+            while (i < blended_.size() && blended_[i].kind == kind) blendedRun_.push_back(blended_[i++].instance);
+            DrawInstances(blendedRun_, kind);
             ++system.stats.drawCalls;
         }
         system.stats.meshes += static_cast<int>(blended_.size());
@@ -556,7 +566,10 @@ void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const M
     auto strip = [&](const std::vector<Vec3>& points, auto widthAt, auto colorAt) {
         size_t n = points.size();
         if (n < 2) return;
-        std::vector<Vec3> left(n), right(n);
+        std::vector<Vec3>& left = stripLeft_;
+        std::vector<Vec3>& right = stripRight_;
+        left.resize(n);
+        right.resize(n);
         for (size_t i = 0; i < n; ++i) {
             Vec3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
             Vec3 side = glm::cross(tangent, cameraPos - points[i]);
@@ -583,7 +596,8 @@ void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const M
 
     for (LineRenderer* line : system.LineRenderers().Items()) {
         if (!line || !visible(*line)) continue;
-        std::vector<Vec3> points;
+        std::vector<Vec3>& points = stripPoints_;
+        points.clear();
         for (int i = 0; i < line->PositionCount(); ++i) points.push_back(line->WorldPoint(i));
         if (line->loop && points.size() > 2) points.push_back(points.front());
         strip(points, [line](float t) { return line->WidthAt(t); }, [line](float t) { return line->ColorAt(t); });
@@ -591,7 +605,8 @@ void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const M
     for (TrailRenderer* trail : system.TrailRenderers().Items()) {
         if (!trail || !visible(*trail)) continue;
         // Oldest first: t = 0 is the tail, t = 1 the head at the object.
-        strip(trail->Polyline(), [trail](float t) { return trail->endWidth + (trail->width - trail->endWidth) * t; },
+        trail->Polyline(stripPoints_);
+        strip(stripPoints_, [trail](float t) { return trail->endWidth + (trail->width - trail->endWidth) * t; },
               [trail](float t) { return glm::mix(trail->endColor, trail->color, t); });
     }
 
@@ -613,16 +628,16 @@ void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const M
     };
     // Blended particles back to front; additive ones need no order.
     particleOrder_.clear();
-    std::vector<std::pair<const ParticleSystem*, const Particle*>> blendedParticles;
+    blendedParticles_.clear();
     for (ParticleSystem* ps : system.ParticleSystems().Items()) {
         if (!ps || ps->additive || !visible(*ps)) continue;
         for (const Particle& p : ps->Particles()) {
-            particleOrder_.push_back({glm::distance(ps->WorldPosition(p), cameraPos), static_cast<int>(blendedParticles.size())});
-            blendedParticles.push_back({ps, &p});
+            particleOrder_.push_back({glm::distance(ps->WorldPosition(p), cameraPos), static_cast<int>(blendedParticles_.size())});
+            blendedParticles_.push_back({ps, &p});
         }
     }
     std::sort(particleOrder_.begin(), particleOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& [d, i] : particleOrder_) billboard(*blendedParticles[static_cast<size_t>(i)].first, *blendedParticles[static_cast<size_t>(i)].second);
+    for (auto& [d, i] : particleOrder_) billboard(*blendedParticles_[static_cast<size_t>(i)].first, *blendedParticles_[static_cast<size_t>(i)].second);
     size_t blendedEnd = effectVertices_.size();
     for (ParticleSystem* ps : system.ParticleSystems().Items()) {
         if (!ps || !ps->additive || !visible(*ps)) continue;
@@ -665,7 +680,7 @@ void GlRenderer::Resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::PostProcess(Camera* dofCamera) {
+void GlRenderer::PostProcess(Camera* dofCamera, PostVolume* volume) {
     glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
     glViewport(0, 0, target_->presentWidth, target_->presentHeight);
     glDisable(GL_DEPTH_TEST);
@@ -680,14 +695,10 @@ void GlRenderer::PostProcess(Camera* dofCamera) {
     glUniform1i(post_.Uniform("uColor"), 0);
     glUniform1i(post_.Uniform("uDepth"), 1);
     glUniform2f(post_.Uniform("uTexel"), 1.0f / static_cast<float>(target_->width), 1.0f / static_cast<float>(target_->height));
-    PostVolume* volume = dofCamera ? PostVolume::For(dofCamera->gameObject()) : nullptr;
     if (volume && dofCamera) {
-        float f = std::max(volume->focalLength, 1.0f) * 0.001f;
-        float s = std::max(volume->focusDistance, f * 1.01f);
-        float n = std::max(volume->aperture, 0.5f);
-        float k = (f * f / (n * (s - f))) / kFilmHeight * static_cast<float>(target_->height);
+        float k = volume->BlurScale() * static_cast<float>(target_->height);
         glUniform2f(post_.Uniform("uClip"), std::max(dofCamera->nearClipPlane, 1e-4f), dofCamera->farClipPlane);
-        glUniform3f(post_.Uniform("uDof"), 1, s, 0);
+        glUniform3f(post_.Uniform("uDof"), 1, volume->SharpDistance(), 0);
         glUniform2f(post_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
     } else {
         glUniform2f(post_.Uniform("uClip"), 0.3f, 1000);
@@ -737,9 +748,8 @@ void GlRenderer::BuildUi(World& world, RenderSystem& system) {
                     uiBatch_.Quad(shadow, Color(0, 0, 0, 0.3f * c.w));
                 }
             }
-            std::string sprite = el.image->sprite;
-            std::transform(sprite.begin(), sprite.end(), sprite.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-            bool round = sprite.rfind("circle", 0) == 0 || sprite.rfind("knob", 0) == 0;
+            const std::string& sprite = el.image->sprite;
+            bool round = StartsWithNoCase(sprite, "circle") || StartsWithNoCase(sprite, "knob");
             if (round) {
                 // A round sprite: an ellipse filled as the image's fill asks (radial by default).
                 FillMethod method = el.image->fillMethod == FillMethod::None ? FillMethod::Radial360 : el.image->fillMethod;

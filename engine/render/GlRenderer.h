@@ -15,7 +15,10 @@
 namespace parapet {
 
 class Camera;
+class ParticleSystem;
+class PostVolume;
 class Window;
+struct Particle;
 class UISystem;
 
 /// The OpenGL backend (3.3 core or ES 3.0, through libepoxy). Each frame, for every camera in
@@ -84,7 +87,7 @@ private:
     void DrawInstances(const std::vector<Instance>& instances, MeshKind kind);
     void DrawEffects(RenderSystem& system, const Camera& camera, const Mat4& viewProj);
     void Resolve();
-    void PostProcess(Camera* dofCamera);
+    void PostProcess(Camera* dofCamera, PostVolume* volume);
     void DrawUi(World& world, RenderSystem& system);
     void BuildUi(World& world, RenderSystem& system);
 
@@ -115,6 +118,11 @@ private:
     std::vector<Blended> blended_;
     std::vector<EffectVertex> effectVertices_;
     std::vector<std::pair<float, int>> particleOrder_;
+    // Scratch lists refilled every frame; kept here so the frame allocates nothing once they have grown.
+    std::vector<Camera*> cameras_;
+    std::vector<Instance> blendedRun_;
+    std::vector<Vec3> stripPoints_, stripLeft_, stripRight_;
+    std::vector<std::pair<const ParticleSystem*, const Particle*>> blendedParticles_;
     TextAtlas atlas_{1024};
     UiBatch uiBatch_;
     struct SunState {

@@ -17,20 +17,29 @@ PARAPET_COMPONENT(PostVolume, t) {
         .Field("isGlobal", &PostVolume::isGlobal);
 }
 
-float PostVolume::CircleOfConfusion(float distance) const {
-    constexpr float kFilmHeight = 0.024f;
-    float f = std::max(focalLength, 1.0f) * 0.001f;
-    float s = std::max(focusDistance, f * 1.01f);
-    float d = std::max(distance, 1e-3f);
+namespace {
+constexpr float kFilmHeight = 0.024f;
+float FocalMetres(float focalLength) { return std::max(focalLength, 1.0f) * 0.001f; }
+}  // namespace
+
+float PostVolume::SharpDistance() const { return std::max(focusDistance, FocalMetres(focalLength) * 1.01f); }
+
+float PostVolume::BlurScale() const {
+    float f = FocalMetres(focalLength);
     float n = std::max(aperture, 0.5f);
-    float coc = (f * f / n) * std::abs(d - s) / (d * (s - f));
-    return coc / kFilmHeight;
+    return (f * f / (n * (SharpDistance() - f))) / kFilmHeight;
+}
+
+float PostVolume::CircleOfConfusion(float distance) const {
+    float d = std::max(distance, 1e-3f);
+    return BlurScale() * std::abs(d - SharpDistance()) / d;
 }
 
 PostVolume* PostVolume::For(const SceneObject& cameraObject) {
+    // Walks the components in place: this runs every frame, and GetComponents would allocate.
     for (const SceneObject* o = &cameraObject; o; o = o->Parent())
-        for (PostVolume* v : o->GetComponents<PostVolume>())
-            if (v->IsActiveAndEnabled()) return v;
+        for (auto& c : o->Components())
+            if (auto* v = dynamic_cast<PostVolume*>(c.get()); v && v->IsActiveAndEnabled()) return v;
     if (auto* system = cameraObject.world().GetSystem<RenderSystem>()) {
         for (PostVolume* v : system->PostVolumes().Items())
             if (v && v->isGlobal) return v;

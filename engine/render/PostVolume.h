@@ -24,6 +24,12 @@ public:
     /// Blur diameter as a fraction of the picture height for a point `distance` metres away
     /// (a 35 mm film frame of 24 mm height).
     float CircleOfConfusion(float distance) const;
+    /// The sharp distance in metres the blur is worked out from: `focusDistance`, kept just
+    /// beyond the focal length where the lens formula breaks down.
+    float SharpDistance() const;
+    /// CircleOfConfusion(d) = BlurScale() * |d - SharpDistance()| / d; the renderer evaluates it
+    /// per pixel.
+    float BlurScale() const;
     /// The volume that applies to a camera object: an enabled one on the object or its parents,
     /// else an enabled global one; nullptr when none.
     static PostVolume* For(const SceneObject& cameraObject);

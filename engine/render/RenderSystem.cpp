@@ -61,10 +61,15 @@ const Material* RenderSystem::FindMaterial(const std::string& name) const {
 
 std::vector<Camera*> RenderSystem::CamerasInOrder() const {
     std::vector<Camera*> out;
+    CamerasInOrder(out);
+    return out;
+}
+
+void RenderSystem::CamerasInOrder(std::vector<Camera*>& out) const {
+    out.clear();
     for (Camera* c : cameras_.Items())
         if (c && c->Enabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return out;
 }
 
 template <class T>

@@ -64,6 +64,8 @@ public:
 
     /// The cameras to draw this frame, enabled and active, lowest depth first.
     std::vector<Camera*> CamerasInOrder() const;
+    /// The same into `out` (cleared first), so a caller that keeps the vector allocates nothing.
+    void CamerasInOrder(std::vector<Camera*>& out) const;
 
     const RenderList<Camera>& Cameras() const { return cameras_; }
     const RenderList<Light>& Lights() const { return lights_; }

@@ -199,21 +199,32 @@ float TextAtlas::MeasureWidth(std::string_view utf8, int pixelSize, bool bold) {
 
 std::vector<std::string> TextAtlas::WrapLines(std::string_view utf8, int pixelSize, bool bold, float maxWidth) {
     std::vector<std::string> lines;
+    // A width is the sum of its glyphs' advances, so a line grows by a space and a word without
+    // measuring the whole line again.
+    const bool wrap = maxWidth > 0;
+    const float spaceWidth = wrap ? MeasureWidth(" ", pixelSize, bold) : 0;
     size_t start = 0;
     while (true) {
         size_t end = utf8.find('\n', start);
         std::string_view paragraph = utf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::string line;
+        float lineWidth = 0;
         size_t p = 0;
         while (p <= paragraph.size()) {
             size_t space = paragraph.find(' ', p);
             std::string_view word = paragraph.substr(p, space == std::string_view::npos ? std::string_view::npos : space - p);
-            std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
-            if (!line.empty() && maxWidth > 0 && MeasureWidth(candidate, pixelSize, bold) > maxWidth) {
+            float wordWidth = wrap ? MeasureWidth(word, pixelSize, bold) : 0;
+            if (!line.empty() && wrap && lineWidth + spaceWidth + wordWidth > maxWidth) {
                 lines.push_back(line);
-                line = std::string(word);
+                line.assign(word);
+                lineWidth = wordWidth;
             } else {
-                line = candidate;
+                if (!line.empty()) {
+                    line += ' ';
+                    lineWidth += spaceWidth;
+                }
+                line.append(word);
+                lineWidth += wordWidth;
             }
             if (space == std::string_view::npos) break;
             p = space + 1;

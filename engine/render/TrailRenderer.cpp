@@ -35,10 +35,15 @@ void TrailRenderer::Record(double now) {
 
 std::vector<Vec3> TrailRenderer::Polyline() const {
     std::vector<Vec3> out;
+    Polyline(out);
+    return out;
+}
+
+void TrailRenderer::Polyline(std::vector<Vec3>& out) const {
+    out.clear();
     out.reserve(points_.size() + 1);
     for (auto& p : points_) out.push_back(p.position);
     if (hasHead_ && (out.empty() || out.back() != head_)) out.push_back(head_);
-    return out;
 }
 
 float TrailRenderer::Length() const {

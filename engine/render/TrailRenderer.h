@@ -34,6 +34,8 @@ public:
     const std::vector<Point>& Points() const { return points_; }
     /// The points to draw, oldest first, ending at the object's current position.
     std::vector<Vec3> Polyline() const;
+    /// The same into `out` (cleared first), so the renderer can reuse one vector every frame.
+    void Polyline(std::vector<Vec3>& out) const;
     /// Length in metres of the drawn polyline.
     float Length() const;
     void Clear();

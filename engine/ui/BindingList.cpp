@@ -78,9 +78,9 @@ void FieldCodec<BindingList>::Load(BindingList& v, const nlohmann::json& j, Load
             b.targetType = target.substr(1);
         } else {
             scope.DeferRef(target, [list, load, i](SceneObject* o, Component* c) {
-            if (list->loads_ != load || i >= list->bindings.size()) return;
-            list->bindings[i].target = o;
-            list->bindings[i].component = c;
+                if (list->loads_ != load || i >= list->bindings.size()) return;
+                list->bindings[i].target = o;
+                list->bindings[i].component = c;
             });
         }
         if (auto a = e.find("arg"); a != e.end() && !a->is_null()) {

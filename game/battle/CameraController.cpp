@@ -1,7 +1,5 @@
 #include "game/battle/CameraController.h"
 
-#include <string_view>
-
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
@@ -14,7 +12,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/services/Device.h"
 #include "engine/tween/Tweens.h"
 #include "game/battle/BattleHelpers.h"
 #include "game/battle/Bullet.h"
@@ -132,14 +129,7 @@ namespace {
 
 GamePlayPanel* Panel() { return GamePlayPanel::instance; }
 
-bool TouchAim() {
-    const std::string_view platform = Device::Platform();
-    return platform == "Android" || platform == "IPhonePlayer";
-}
-
-void AnimBool(const Ref<Animator>& anim, std::string_view name, bool value) {
-    if (Animator* a = anim.Get()) a->SetBool(name, value);
-}
+using battle::AnimBool;
 
 void Highlight(SceneObject* enemy) {
     if (!enemy) return;
@@ -161,7 +151,7 @@ void CameraController::OnDestroy() {
 
 void CameraController::Init() {
     gunType = battle::EquippedGun();
-    PlayerMovement* player = playerMovement ? playerMovement.Get() : PlayerMovement::instance;
+    PlayerMovement* player = Player();
     if (player && player->wave1PlayerPos && coverParent)
         coverParent->transform.SetPositionAndRotation(player->wave1PlayerPos->transform.Position(),
                                                       player->wave1PlayerPos->transform.Rotation());
@@ -193,7 +183,7 @@ void CameraController::LoadGun_RunTme(int type) {
     dummyWeaponTip = battle::At(dummyWeaponTips, type);
     damageFact = type == 5 ? 6 : 1;
     battle::SetActive(gunOBJ, true);
-    PlayerMovement* player = playerMovement ? playerMovement.Get() : PlayerMovement::instance;
+    PlayerMovement* player = Player();
     if (player) battle::SetActive(player->thirdPersonRendOBJ, false);
     battle::SetActive(firstPerson, false);
     if (nearTrans) transform().SetPosition(nearTrans->transform.Position());
@@ -203,7 +193,7 @@ void CameraController::SpecialAmmo() { muzleFlash = battle::At(ammoMuzzleFlashs,
 
 void CameraController::OnFrame() {
     GameManager* gm = GameManager::instance;
-    PlayerMovement* player = playerMovement ? playerMovement.Get() : PlayerMovement::instance;
+    PlayerMovement* player = Player();
     Input* input = world().GetSystem<Input>();
     if (input && gm && !(player && player->ReloadingGun) && !gm->isTransition && !gm->isWaveOver &&
         !gm->ReadyToSpecialWeapon && !gm->PlayerHide && gm->isGameIn) {
@@ -225,7 +215,7 @@ void CameraController::MouseButtonDown() {
     }
     if (readyToFire) {
         Input* input = world().GetSystem<Input>();
-        if (input && TouchAim()) {
+        if (input && battle::TouchAim()) {
             for (int i = 0; i < input->TouchCount(); ++i) {
                 const Touch touch = input->GetTouch(i);
                 if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary)
@@ -235,7 +225,7 @@ void CameraController::MouseButtonDown() {
             AimStep(input->GetAxis("Mouse X") * cameraSpeed, -input->GetAxis("Mouse Y") * cameraSpeed);
         }
     }
-    PlayerMovement* player = playerMovement ? playerMovement.Get() : PlayerMovement::instance;
+    PlayerMovement* player = Player();
     if (isReload && !(player && player->ReloadingGun)) {
         isReload = false;
         NearToFire();
@@ -260,7 +250,7 @@ void CameraController::AimStep(float stepX, float stepY) {
         ShootFinish();
     } else if (!isRPG) {
         MGShoot();
-    } else if (AimRayTest()) {
+    } else if (onTarget) {
         RPGShoot();
     } else {
         ShootFinish();
@@ -302,15 +292,9 @@ void CameraController::Shoot() {
     AnimBool(firstPersonAnim, "IsFire", true);
     if (gunType == 5) AnimBool(machineGunAnim, "Round", true);
 
-    // Strictly past: two shots are never closer than fireRate.
-    if (!(world().clock.time > static_cast<double>(nextFire))) return;
+    if (!FireRateAllows()) return;
 
-    SceneObject* bullet = gm ? gm->GetPlayerBullet() : nullptr;
-    if (bullet) {
-        if (auto tip = battle::At(gunTips, gunType))
-            bullet->transform.SetPositionAndRotation(tip->transform.Position(), tip->transform.Rotation());
-        bullet->SetActive(true);
-    }
+    SceneObject* bullet = TakeBulletAtGunTip(gm);
     if (ParticleSystem* flash = muzleFlash.Get()) flash->Play();
     if (ParticleSystem* shell = bulletShell.Get()) shell->Restart();
     if (AudioManager* audio = AudioManager::instance()) audio->PlayGunFireSound2D();
@@ -318,11 +302,7 @@ void CameraController::Shoot() {
     if (bullet)
         if (Bullet* b = bullet->GetComponent<Bullet>()) b->InitMove(hitPos);
 
-    PlayerMovement* player = playerMovement ? playerMovement.Get() : PlayerMovement::instance;
-    if (player) {
-        player->totalBullet -= 1;
-        if (gm) gm->BulletCounter(player->totalBullet);
-    }
+    SpendRound(gm);
     // The rifle's damage comes from the aim ray at once; the flying bullet is only for show.
     if (SceneObject* enemy = enemyTrans.Get())
         if (Health* health = enemy->GetComponent<Health>()) health->ImpactHealth(hitPos, bodyPart, damageFact, 0);
@@ -335,14 +315,9 @@ void CameraController::MGShoot() {
     if (gm) gm->playerStartShoot = true;
     AnimBool(firstPersonAnim, "IsFire", true);
     AnimBool(machineGunAnim, "Round", true);
-    if (!(world().clock.time > static_cast<double>(nextFire))) return;
+    if (!FireRateAllows()) return;
 
-    SceneObject* bullet = gm ? gm->GetPlayerBullet() : nullptr;
-    if (bullet) {
-        if (auto tip = battle::At(gunTips, gunType))
-            bullet->transform.SetPositionAndRotation(tip->transform.Position(), tip->transform.Rotation());
-        bullet->SetActive(true);
-    }
+    SceneObject* bullet = TakeBulletAtGunTip(gm);
     if (!isMGMuzle) {
         if (ParticleSystem* flash = muzleFlash.Get()) flash->Play();
         isMGMuzle = true;
@@ -359,12 +334,33 @@ void CameraController::MGShoot() {
             b->InitMGMove(view ? view->transform().Forward() : transform().Forward());
         }
     }
-    PlayerMovement* player = playerMovement ? playerMovement.Get() : PlayerMovement::instance;
-    if (player) {
-        player->totalBullet -= 1;
-        if (gm) gm->BulletCounter(player->totalBullet);
-    }
+    SpendRound(gm);
     nextFire = static_cast<float>(world().clock.time) + fireRate;
+}
+
+bool CameraController::FireRateAllows() const {
+    // Strictly past: two shots are never closer than fireRate.
+    return world().clock.time > static_cast<double>(nextFire);
+}
+
+SceneObject* CameraController::TakeBulletAtGunTip(GameManager* gm) {
+    SceneObject* bullet = gm ? gm->GetPlayerBullet() : nullptr;
+    if (!bullet) return nullptr;
+    if (auto tip = battle::At(gunTips, gunType))
+        bullet->transform.SetPositionAndRotation(tip->transform.Position(), tip->transform.Rotation());
+    bullet->SetActive(true);
+    return bullet;
+}
+
+void CameraController::SpendRound(GameManager* gm) {
+    PlayerMovement* player = Player();
+    if (!player) return;
+    player->totalBullet -= 1;
+    if (gm) gm->BulletCounter(player->totalBullet);
+}
+
+PlayerMovement* CameraController::Player() const {
+    return playerMovement ? playerMovement.Get() : PlayerMovement::instance;
 }
 
 void CameraController::RPGShoot() { Highlight(enemyTrans.Get()); }
@@ -409,7 +405,7 @@ void CameraController::PlayerToIdle() {
 
 void CameraController::MGFirePosition() {
     battle::SetActive(gunOBJ, true);
-    PlayerMovement* player = playerMovement ? playerMovement.Get() : PlayerMovement::instance;
+    PlayerMovement* player = Player();
     if (player) {
         battle::SetActive(player->mgReload, false);
         battle::SetActive(player->thirdPersonRendOBJ, false);

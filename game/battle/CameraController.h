@@ -12,6 +12,7 @@ namespace parapet {
 class Animator;
 class AudioSource;
 class Camera;
+class GameManager;
 class MeshRenderer;
 class ParticleSystem;
 class PlayerMovement;
@@ -161,6 +162,15 @@ public:
     void PlayerDeath();
 
 private:
+    /// playerMovement, or the scene's player when the field is empty.
+    PlayerMovement* Player() const;
+    /// The fire rate's gate: the game time is past nextFire.
+    bool FireRateAllows() const;
+    /// A player bullet from the pool, on `gunTips[gunType]` with its rotation and switched on;
+    /// none without a game manager or a bullet to give.
+    SceneObject* TakeBulletAtGunTip(GameManager* gm);
+    /// One round off the player's magazine and the counter told (at 0 the reload starts).
+    void SpendRound(GameManager* gm);
     void RotatePivotToCover(Vec3 angles);
     SceneObject* FirePositionOfWave() const;
     void ResetThirdPersonAt(SceneObject* pose, bool withRotation);

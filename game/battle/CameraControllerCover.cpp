@@ -1,7 +1,6 @@
 // The second half of CameraController: the moves between cover view and fire view, the grenade
 // and rocket modes, the wave change, the kill-camera gun, death and revive.
 #include <cmath>
-#include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
@@ -27,18 +26,12 @@ const Vec3 kFirstPersonRest{-0.66f, -2.7f, 1.85f};
 
 GamePlayPanel* Panel() { return GamePlayPanel::instance; }
 
-void AnimBool(const Ref<Animator>& anim, std::string_view name, bool value) {
-    if (Animator* a = anim.Get()) a->SetBool(name, value);
-}
+using battle::AnimBool;
 
-/// v modulo 360 keeping its sign, then into (-180, 180].
+/// v modulo 360 keeping its sign, less 360 when above 180: below -180 it stays as it is.
 float Wrap(float v) {
     v = std::fmod(v, 360.0f);
     return v > 180.0f ? v - 360.0f : v;
-}
-
-PlayerMovement* PlayerOf(const CameraController& cam) {
-    return cam.playerMovement ? cam.playerMovement.Get() : PlayerMovement::instance;
 }
 
 }  // namespace
@@ -55,7 +48,7 @@ void CameraController::NearToFire() {
         ReachedFirePosition();
         return;
     }
-    if (PlayerMovement* player = PlayerOf(*this)) {
+    if (PlayerMovement* player = Player()) {
         if (Animator* a = player->anim.Get()) {
             a->SetTrigger("CoverToFire");
             a->SetBool("IsCoverIdle", false);
@@ -72,7 +65,7 @@ void CameraController::ReachedFirePosition() {
             arms->SetActive(true);
             arms->transform.SetLocalPosition(kFirstPersonRest);
         }
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     if (player) {
         battle::SetActive(player->thirdPersonRendOBJ, false);
         battle::SetActive(player->gunOBJ, false);
@@ -96,7 +89,7 @@ void CameraController::ReachedFirePosition() {
 }
 
 void CameraController::StartToFire() {
-    if (PlayerMovement* player = PlayerOf(*this)) {
+    if (PlayerMovement* player = Player()) {
         battle::SetActive(player->thirdPersonRendOBJ, false);
         battle::SetActive(player->gunOBJ, false);
     }
@@ -111,7 +104,7 @@ void CameraController::RotatePivotToCover(Vec3 angles) {
 
 void CameraController::CoverToFar() {
     if (!mouseDown) return;
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     if (isGranade && !Granaded) {
         FireGranade();
     } else if (isRPG && !RPGed) {
@@ -194,7 +187,7 @@ void CameraController::PlayerReload() {
         }
         battle::SetActive(firstPerson, false);
         battle::SetActive(gunOBJ, false);
-        if (PlayerMovement* player = PlayerOf(*this)) {
+        if (PlayerMovement* player = Player()) {
             battle::SetActive(player->mgReload, true);
             battle::SetActive(player->thirdPersonRendOBJ, true);
             if (Animator* a = player->anim.Get()) a->SetInteger("GunType", gunType);
@@ -248,7 +241,7 @@ void CameraController::FireGranade() {
         a->SetTrigger("Throw");
         a->SetBool("IsGranade", false);
     }
-    if (PlayerMovement* player = PlayerOf(*this)) AnimBool(player->anim, "IsGranade", false);
+    if (PlayerMovement* player = Player()) AnimBool(player->anim, "IsGranade", false);
     battle::SetActive(granadeOBJ, false);
     GameManager* gm = GameManager::instance;
     if (gm) battle::SetActive(gm->trajetoryObj, false);
@@ -264,7 +257,7 @@ void CameraController::FireGranade() {
 void CameraController::FireRPG() {
     RPGed = true;
     AnimBool(firstPersonAnim, "IsRPG", false);
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     if (player) AnimBool(player->anim, "IsRPG", false);
     battle::SetActive(rpgDemmy, false);
     if (!rpgPrefab.Empty()) {
@@ -288,7 +281,7 @@ void CameraController::FireRPG() {
 }
 
 SceneObject* CameraController::FirePositionOfWave() const {
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     if (!player) return nullptr;
     const int wave = GameManager::instance ? GameManager::instance->waveIndex : 0;
     if (wave == 0) return player->wave1PlayerPos.Get();
@@ -298,7 +291,7 @@ SceneObject* CameraController::FirePositionOfWave() const {
 
 void CameraController::AfterGranade() {
     GameManager* gm = GameManager::instance;
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     if (isGranade) {
         isGranade = false;
         if (gm) gm->isGranade = false;
@@ -346,7 +339,7 @@ void CameraController::NextWave() {
 
 void CameraController::CurrentWaveCompleted() {
     GameManager* gm = GameManager::instance;
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     if (thirdPerson) thirdPerson->SetParent(nullptr);
     gameObject().SetParent(nullptr);
     battle::SetActive(firstPerson, false);
@@ -378,7 +371,7 @@ void CameraController::CurrentWaveCompleted() {
 
 void CameraController::SetCameraPosition() {
     GameManager* gm = GameManager::instance;
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     const int wave = gm ? gm->waveIndex : 0;
     if ((wave == 1 || wave == 2) && player) {
         SceneObject* spot = wave == 1 ? player->wave2PlayerPos.Get() : player->wave3PlayerPos.Get();
@@ -407,7 +400,7 @@ void CameraController::CompleteTransition() {
     if (gunType == 5) {
         if (coverParent) transform().SetRotation(coverParent->transform.Rotation());
         battle::SetActive(gunOBJ, true);
-        if (PlayerMovement* player = PlayerOf(*this)) battle::SetActive(player->thirdPersonRendOBJ, false);
+        if (PlayerMovement* player = Player()) battle::SetActive(player->thirdPersonRendOBJ, false);
         if (gm) battle::SetActive(gm->thirdViewMG, false);
     }
     if (coverDemmy) gameObject().SetParent(coverDemmy.Get());
@@ -443,7 +436,7 @@ void CameraController::PlayerDead() {
         body->SetParent(nullptr);
         if (coverParent) body->transform.SetPosition(coverParent->transform.Position());
     }
-    if (PlayerMovement* player = PlayerOf(*this)) {
+    if (PlayerMovement* player = Player()) {
         battle::SetActive(player->thirdPersonRendOBJ, true);
         if (gunType != 5) battle::SetActive(player->gunOBJ, true);
     }
@@ -456,11 +449,11 @@ void CameraController::Revive() {
     IsPlayerCover = true;
     if (GameManager* gm = GameManager::instance) gm->PlayerHide = true;
     SetCameraPosition();
-    if (PlayerMovement* player = PlayerOf(*this)) player->Revive();
+    if (PlayerMovement* player = Player()) player->Revive();
 }
 
 void CameraController::PlayerDeath() {
-    PlayerMovement* player = PlayerOf(*this);
+    PlayerMovement* player = Player();
     if (!player) return;
     const Vec3 at = player->playerShootSpot ? player->playerShootSpot->transform.Position() : player->transform().Position();
     player->ImpactHealth(10000, at);

@@ -409,10 +409,7 @@ SceneObject* GameManager::GetPlayerBullet() {
 }
 
 void GameManager::BulletCounter(int bullet) {
-    if (bullet <= 0) {
-        if (Text* text = bulletCounterText.Get()) text->text = "0";
-        StartReloading();
-    }
+    if (bullet <= 0) StartReloading();
     if (Animator* a = bulletCounterAnim.Get()) a->SetTrigger("Anim");
     if (Text* text = bulletCounterText.Get()) text->text = std::to_string(std::max(bullet, 0));
 }

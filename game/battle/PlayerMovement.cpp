@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
@@ -12,7 +11,6 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/services/Device.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Slider.h"
 #include "game/battle/BattleHelpers.h"
@@ -94,26 +92,9 @@ namespace {
 GamePlayPanel* Panel() { return GamePlayPanel::instance; }
 CameraController* Cam() { return CameraController::instance; }
 
-bool TouchAim() {
-    const std::string_view platform = Device::Platform();
-    return platform == "Android" || platform == "IPhonePlayer";
-}
-
-void AnimBool(const Ref<Animator>& anim, std::string_view name, bool value) {
-    if (Animator* a = anim.Get()) a->SetBool(name, value);
-}
-
-/// Turns `object` toward `target` about the vertical only, keeping its pitch and roll, by at most
-/// `maxDegrees`.
-void TurnYawToward(Transform& object, Vec3 target, float maxDegrees) {
-    Vec3 flat = target - object.Position();
-    flat.y = 0;
-    if (glm::length(flat) < 1e-6f) return;
-    const Vec3 euler = object.EulerAngles();
-    const float yaw = ToEuler(LookRotation(flat)).y;
-    const Quat goal = FromEuler(Vec3(euler.x, yaw, euler.z));
-    object.SetRotation(RotateTowards(object.Rotation(), goal, maxDegrees));
-}
+using battle::AnimBool;
+using battle::TouchAim;
+using battle::TurnYawToward;
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "game/battle/ResetPlayer.h"
 
-#include <utility>
-
 #include "engine/io/Registry.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/PlayerMovement.h"
@@ -17,7 +15,7 @@ PARAPET_COMPONENT(ResetPlayer, t) {
 }
 
 void ResetPlayer::ResetPlayerPosition() {
-    if (PlayerMovement* player = playerMovement.Get()) std::swap(player->wave1PlayerPos, player->wave3PlayerPos);
+    if (PlayerMovement* player = playerMovement.Get()) player->ResetPlayerPos();
 }
 
 void ResetPlayer::ResetPlayerWaveWayPoint() {

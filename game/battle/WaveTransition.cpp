@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
 #include "engine/math/MathUtil.h"
+#include "game/battle/BattleHelpers.h"
 
 namespace parapet {
 
@@ -32,13 +33,7 @@ void WaveTransition::OnFrame() {
         runSpeed = positionIndex >= 1 && positionIndex <= 5 ? 6.0f : 3.0f;
         const Vec3 target = waypoint->transform.Position();
         self.SetPosition(MoveTowards(self.Position(), target, 2.0f * runSpeed * dt));
-        Vec3 flat = target - self.Position();
-        flat.y = 0;
-        if (glm::length(flat) > 1e-6f) {
-            const Vec3 e = self.EulerAngles();
-            const Quat goal = FromEuler(Vec3(e.x, ToEuler(LookRotation(flat)).y, e.z));
-            self.SetRotation(RotateTowards(self.Rotation(), goal, 100.0f * dt));
-        }
+        battle::TurnYawToward(self, target, 100.0f * dt);
         return;
     }
     positionIndex += 1;

@@ -9,6 +9,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/services/Platform.h"
+#include "game/battle/BattleHelpers.h"
 #include "game/battle/Bullet.h"
 #include "game/battle/GameManager.h"
 #include "game/battle/PlayerMovement.h"
@@ -53,13 +54,11 @@ constexpr int kMagazine = 6;
 
 float Now(const World& world) { return static_cast<float>(world.clock.time); }
 
-int CurrentLevel() { return Loader::instance ? Loader::instance->currLevel : 1; }
-
 }  // namespace
 
 void EnemyControll::OnFirstFrame() {
     if (PlayerMovement* p = world().FindObjectOfType<PlayerMovement>(true)) player = &p->gameObject();
-    if (CurrentLevel() <= 10) fireRate = 1;
+    if (battle::CurrentLevel() <= 10) fireRate = 1;
     patrolIndex = 0;
     if (GameManager::instance) GameManager::instance->playerStartShoot = false;
     currState = State::patrol;
@@ -100,7 +99,7 @@ void EnemyControll::FaceHeading(Vec3 target, float maxDegrees) {
     const Vec3 d = target - self.Position();
     if (d.x == 0 && d.z == 0) return;
     const Vec3 euler = self.EulerAngles();
-    const float yaw = std::atan2(d.x, d.z) * 57.29577951308232f;
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
     const Quat goal = FromEuler({euler.x, yaw, euler.z});
     self.SetRotation(maxDegrees < 0 ? goal : RotateTowards(self.Rotation(), goal, maxDegrees));
 }
@@ -147,7 +146,7 @@ void EnemyControll::RunStep() {
     currState = State::cover;
 
     GameManager* gm = GameManager::instance;
-    if (CurrentLevel() == 5 && gm && gm->waveIndex == 0 && Platform::Exists()) {
+    if (battle::CurrentLevel() == 5 && gm && gm->waveIndex == 0 && Platform::Exists()) {
         SettingsStore& store = Platform::Get().Store();
         if (store.GetInt(Keys::kGranadeTut, 0) == 0) {
             store.SetInt(Keys::kGranadeTut, 1);
@@ -162,7 +161,7 @@ void EnemyControll::LookToTarget() {
 }
 
 Routine EnemyControll::ShootToTarget() {
-    const bool early = CurrentLevel() <= 10;
+    const bool early = battle::CurrentLevel() <= 10;
     roundRate = static_cast<float>(early ? world().random.Range(2, 6) : world().random.Range(5, 10));
     nextRound = Now(world()) + roundRate;
     if (isShoot) co_return;

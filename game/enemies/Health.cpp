@@ -93,7 +93,7 @@ void Restart(ParticleSystem* effect) {
 void Health::OnFirstFrame() {
     isDead = false;
     currHealth = totalHealth;
-    const int level = Loader::instance ? Loader::instance->currLevel : 1;
+    const int level = battle::CurrentLevel();
     if (level >= 15) {
         totalHealth = totalHealth + (totalHealth * (level / 15)) / 2;
         currHealth = totalHealth;
@@ -183,7 +183,7 @@ void Health::ImpactHealth(Vec3 _impactPos, const std::string& _part, int _damage
 void Health::ImpactSoldier() {
     currHealth -= partName == "Head" ? damageFact * 2 : damageFact;
     GameManager* gm = GameManager::instance;
-    const bool machineGun = Loader::instance && Loader::instance->gunType == 5;
+    const bool machineGun = battle::EquippedGun() == 5;
     // The level's last enemy stays alive with negative health: the kill camera's end kills it.
     if (gm && gm->totalEnemyCount - gm->killCount == 1 && IsBulletHit && currHealth < 0 && !machineGun) {
         gm->ActivateKillCam(&gameObject());
@@ -239,22 +239,8 @@ void Health::GranadeImpact() {
     currHealth -= kGranadeDamage;
     partName = "Granade";
     if (currHealth >= 0) return;
-    switch (enemyType) {
-        case 1:
-        case 4:
-            DestroyDrone();
-            break;
-        case 3:
-        case 5:
-            DrumDead();
-            break;
-        case 6:
-            FlameThrowerDead();
-            break;
-        default:
-            EnemyDead();
-            break;
-    }
+    // Every other type, jets and inert objects included, dies as a soldier.
+    if (!BlastDeath()) EnemyDead();
 }
 
 void Health::RPGImpact() {
@@ -262,26 +248,29 @@ void Health::RPGImpact() {
     impactType = 1;
     partName = "RPG";
     if (currHealth >= 0) return;
+    if (BlastDeath()) return;
+    // Of the other types a rocket kills soldiers and jets, each its own way; inert objects stand.
+    if (enemyType == 0)
+        EnemyDead();
+    else if (enemyType == 7)
+        DestroyJet();
+}
+
+bool Health::BlastDeath() {
     switch (enemyType) {
-        case 0:
-            EnemyDead();
-            break;
         case 1:
         case 4:
             DestroyDrone();
-            break;
+            return true;
         case 3:
         case 5:
             DrumDead();
-            break;
+            return true;
         case 6:
             FlameThrowerDead();
-            break;
-        case 7:
-            DestroyJet();
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
 }
 

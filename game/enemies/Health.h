@@ -76,6 +76,9 @@ private:
     void HealthBarUpdate();
     void PlaceEffect(ParticleSystem* effect, Vec3 offset);
     void AmmoBoosterEffect(bool killed);
+    /// The death shared by grenade and rocket kills of flyers, drums and flame throwers;
+    /// false for the other types, whose blast deaths differ.
+    bool BlastDeath();
     /// Kill counters; with `droneCall` the wave's drones are called in at its second kill.
     void KillBookkeeping(bool droneCall);
     void WaveEndCheck();

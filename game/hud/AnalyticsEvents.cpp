@@ -1,15 +1,14 @@
 #include "game/hud/AnalyticsEvents.h"
 
 #include "engine/services/Platform.h"
-#include "game/startup/Loader.h"
+#include "game/battle/BattleHelpers.h"
 
 namespace parapet::Analytics {
 namespace {
-int CurrentLevel() { return Loader::instance ? Loader::instance->currLevel : 1; }
 AnalyticsHub* Hub() { return Platform::Exists() ? &Platform::Get().Outside().analytics : nullptr; }
 }  // namespace
 
-std::string LevelTag() { return "Level_" + std::to_string(CurrentLevel()); }
+std::string LevelTag() { return "Level_" + std::to_string(battle::CurrentLevel()); }
 
 void SendDesign(const std::string& name) {
     if (auto* hub = Hub()) hub->Progression().AddDesignEvent(name);
@@ -39,7 +38,7 @@ void SendLevelProgression(LevelResult result) {
     switch (result) {
         case LevelResult::Start:
             if (Loader::instance && Loader::instance->IsHalvaneEnabled)
-                hub->Events().LogEvent(EventAnalytics::kEventLevelStart, "Level", std::to_string(CurrentLevel()));
+                hub->Events().LogEvent(EventAnalytics::kEventLevelStart, "Level", std::to_string(battle::CurrentLevel()));
             hub->Progression().AddProgressionEvent(ProgressionStatus::Start, tag);
             SendSocialLevel("LevelStart");
             break;

@@ -103,7 +103,7 @@ constexpr int kMaxShownRewardCoins = 20;
 AudioManager* Audio() { return AudioManager::instance(); }
 
 void ShowAt(const std::vector<Ref<SceneObject>>& objects, int index, bool active) {
-    if (index >= 0 && static_cast<std::size_t>(index) < objects.size()) Show(objects[static_cast<std::size_t>(index)], active);
+    Show(battle::At(objects, index), active);
 }
 
 void SetSprite(const Ref<Image>& image, const std::vector<std::string>& sprites, int index) {
@@ -261,15 +261,12 @@ Routine GameOver::SetTerritory() {
 
     for (int i = 0; i < row.slots; ++i) ShowAt(territoryFillBase, i, true);
     const int fill = row.fill;
+    SetText(territoryTitleText, row.title);
     if (a <= 60) {
         // The slot won now plays its fill animation when it is shown.
-        if (fill >= 1 && static_cast<std::size_t>(fill - 1) < territoryFill.size())
-            if (SceneObject* slot = territoryFill[static_cast<std::size_t>(fill - 1)].Get())
-                if (Animator* anim = slot->GetComponent<Animator>()) anim->SetEnabled(true);
-        SetText(territoryTitleText, row.title);
+        if (SceneObject* slot = battle::At(territoryFill, fill - 1).Get())
+            if (Animator* anim = slot->GetComponent<Animator>()) anim->SetEnabled(true);
         ShowAt(territoryBoosters, row.base, true);
-    } else {
-        SetText(territoryTitleText, row.title);
     }
     SetSprite(territoryBase, territoryBaseSprites, row.base);
     Show(mapProgression, true);

@@ -150,6 +150,12 @@ void TriggerOn(const Ref<SceneObject>& object, const char* name) {
         if (Animator* a = o->GetComponent<Animator>()) a->SetTrigger(name);
 }
 
+// The sound switch's two faces: [0] while sound is on, [1] while it is off.
+void ShowSoundSwitch(const std::vector<Ref<SceneObject>>& faces, bool soundOn) {
+    Show(battle::At(faces, 0), soundOn);
+    Show(battle::At(faces, 1), !soundOn);
+}
+
 void PlayCoinSound(float volume) {
     if (AudioManager* audio = AudioManager::instance()) audio->PlayCoinSound2D(volume);
 }
@@ -238,8 +244,7 @@ void GamePlayPanel::Init() {
     RefreshCoinText();
 
     const bool soundOn = loader->audioStat == 1;
-    if (audioButton.size() > 0) Show(audioButton[0], soundOn);
-    if (audioButton.size() > 1) Show(audioButton[1], !soundOn);
+    ShowSoundSwitch(audioButton, soundOn);
     if (AudioManager* audio = AudioManager::instance()) audio->PlayBGM(soundOn);
 
     StartPowerUp();
@@ -248,7 +253,7 @@ void GamePlayPanel::Init() {
 void GamePlayPanel::StartPowerUp() {
     Loader* loader = Loader::instance;
     if (!loader) return;
-    auto choice = [this](std::size_t i) { return i < powerUpSelections.size() ? powerUpSelections[i] : Ref<PowerUpSelection>(); };
+    auto choice = [this](int i) { return battle::At(powerUpSelections, i); };
     int c = 0;
     if (loader->granadeCount >= 1) {
         isGranade = true;
@@ -379,7 +384,7 @@ void GamePlayPanel::OnStartGame() {
     Show(fireButton, true);
     ShowAll(gamePlayUi, true);
     // The first five levels introduce the special weapons through their own tutorials.
-    if (Loader::instance && Loader::instance->currLevel > 5) {
+    if (battle::CurrentLevel() > 5) {
         if (isGranade) Show(granadeButton, true);
         if (isRPG) Show(rpgButton, true);
     }
@@ -478,8 +483,8 @@ void GamePlayPanel::EnemyOffScreen(bool stat) { Show(enemyOffScreenCanvas, stat)
 void GamePlayPanel::WaveProgression() {
     if (GameManager* gm = GameManager::instance) {
         const int i = gm->waveIndex - 1;
-        if (i >= 0 && i < 3 && static_cast<std::size_t>(i) < waveProgess.size())
-            if (Animator* a = waveProgess[static_cast<std::size_t>(i)].Get()) a->gameObject().SetActive(true);
+        if (i < 3)
+            if (Animator* a = battle::At(waveProgess, i).Get()) a->gameObject().SetActive(true);
     }
     PlayCoinSound(1.0f);
 }
@@ -537,8 +542,7 @@ void GamePlayPanel::TapReload() {
 void GamePlayPanel::MuteAudio(bool stat) {
     hud::Vibrate(kTapVibrationMs);
     Analytics::SendPaired("Mute");
-    if (audioButton.size() > 0) Show(audioButton[0], stat);
-    if (audioButton.size() > 1) Show(audioButton[1], !stat);
+    ShowSoundSwitch(audioButton, stat);
     if (Loader* loader = Loader::instance) loader->audioStat = stat ? 1 : 0;
     if (AudioManager* audio = AudioManager::instance()) audio->PlayBGM(stat);
     if (GameManager* gm = GameManager::instance) gm->DroneEngineSound(stat);

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/battle/BattleHelpers.h"
 #include "game/hud/AnalyticsEvents.h"
+#include "game/hud/HudCommon.h"
 #include "game/meta/ClaimDate.h"
 #include "game/startup/Loader.h"
 
@@ -48,17 +49,11 @@ constexpr int kTutorialFinished = 3;
 
 int TutorialStage() { return Platform::Exists() ? Platform::Get().Store().GetInt(Keys::kMapTut) : 0; }
 
-void ShowAll(const std::vector<Ref<SceneObject>>& objects, bool on) {
-    for (const auto& o : objects) battle::SetActive(o, on);
-}
-
 void SetInteractable(const Ref<Button>& button, bool on) {
     if (Button* b = button.Get()) b->interactable = on;
 }
 
-void SetText(const Ref<Text>& label, int value) {
-    if (Text* t = label.Get()) t->text = std::to_string(value);
-}
+using hud::ShowAll;
 
 }  // namespace
 
@@ -84,11 +79,11 @@ void MainMenu::OnFirstFrame() {
 }
 
 void MainMenu::CoinCounter() {
-    if (Loader::instance) SetText(coinCountText, Loader::instance->coinCount);
+    if (Loader::instance) hud::SetText(coinCountText, std::to_string(Loader::instance->coinCount));
 }
 
 void MainMenu::StarCounter() {
-    if (Loader::instance) SetText(starCountText, Loader::instance->starCount);
+    if (Loader::instance) hud::SetText(starCountText, std::to_string(Loader::instance->starCount));
 }
 
 void MainMenu::CheckRewardAvailable() {

@@ -7,6 +7,7 @@
 #include "engine/io/Document.h"
 #include "engine/io/Registry.h"
 #include "engine/services/Platform.h"
+#include "game/battle/BattleHelpers.h"
 #include "game/battle/GameManager.h"
 #include "game/startup/Loader.h"
 
@@ -37,7 +38,7 @@ SceneObject* PlaceContent(World& world, const std::string& text) {
 std::string LevelContentLoader::KeyForLevel(int level) { return "Level_" + std::to_string(Loader::LevelSlot(level)); }
 
 void LevelContentLoader::OnFirstFrame() {
-    const int level = Loader::instance ? Loader::instance->currLevel : 1;
+    const int level = battle::CurrentLevel();
     levelContentKey = KeyForLevel(level);
     if (!Platform::Exists()) {
         Failed();

@@ -27,15 +27,21 @@ PARAPET_COMPONENT(Trajectory, t) {
 
 std::vector<Vec3> Trajectory::ArcPoints(float speed, float elevationDegrees, float gravity, float launchHeight,
                                         int resolution) {
+    std::vector<Vec3> points;
+    ArcPoints(speed, elevationDegrees, gravity, launchHeight, resolution, points);
+    return points;
+}
+
+void Trajectory::ArcPoints(float speed, float elevationDegrees, float gravity, float launchHeight, int resolution,
+                           std::vector<Vec3>& out) {
     const int segments = resolution > 0 ? resolution : 0;
     const float range = ProjectileRange(speed, elevationDegrees, gravity, launchHeight);
-    std::vector<Vec3> points(static_cast<size_t>(segments) + 1, Vec3(0));
+    out.assign(static_cast<size_t>(segments) + 1, Vec3(0));
     // With no segments the whole arc is the hand itself (i / resolution would be 0 / 0).
     for (int i = 1; i <= segments; ++i) {
         const float x = range * static_cast<float>(i) / static_cast<float>(segments);
-        points[static_cast<size_t>(i)] = Vec3(0, ProjectileHeight(x, speed, elevationDegrees, gravity), x);
+        out[static_cast<size_t>(i)] = Vec3(0, ProjectileHeight(x, speed, elevationDegrees, gravity), x);
     }
-    return points;
 }
 
 void Trajectory::OnFirstFrame() {
@@ -57,9 +63,9 @@ void Trajectory::OnFrame() {
     angle = -handAngles.x;
     rads = glm::radians(angle);
     if (!lr) return;
-    const std::vector<Vec3> points = ArcPoints(velocity, angle, g, hand.Position().y, resolution);
-    lr->SetPositionCount(static_cast<int>(points.size()));
-    lr->SetPositions(points);
+    ArcPoints(velocity, angle, g, hand.Position().y, resolution, points_);
+    lr->SetPositionCount(static_cast<int>(points_.size()));
+    lr->SetPositions(points_);
 }
 
 }  // namespace parapet

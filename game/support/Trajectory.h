@@ -37,6 +37,12 @@ public:
     /// comes down onto the ground.
     static std::vector<Vec3> ArcPoints(float speed, float elevationDegrees, float gravity, float launchHeight,
                                        int resolution);
+    /// The same arc written into `out`, which keeps its storage from one frame to the next.
+    static void ArcPoints(float speed, float elevationDegrees, float gravity, float launchHeight, int resolution,
+                          std::vector<Vec3>& out);
+
+private:
+    std::vector<Vec3> points_;
 };
 
 }  // namespace parapet

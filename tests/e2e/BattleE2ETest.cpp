@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -11,7 +9,6 @@
 
 namespace parapet::test {
 namespace {
-
 
 // A first launch opens level 1; its battle content arrives, the three soldiers fall to aimed rifle
 // fire, the level is won and stored, and the results' controls lead on to level 2, whose battle
@@ -66,9 +63,11 @@ TEST(BattleE2E, LevelOneIsWonByShootingItsThreeSoldiersAndTheResultsLeadToLevelT
             scales.push_back(r["value"].get<float>());
             if (r["value"] == 1) fullSpeed = static_cast<int>(i);
         }
-        if (r["kind"] == "sound" && r["name"] == "SoldierDeath" && fullSpeed < 0) lastDeath = static_cast<int>(i);
+        if (IsSound(r, "SoldierDeath") && fullSpeed < 0) lastDeath = static_cast<int>(i);
     }
     ASSERT_EQ(scales.size(), 3u) << run.traceText;
+    ASSERT_GE(lastDeath, 0);
+    ASSERT_GE(fullSpeed, 0) << "the kill camera never returned to full speed";
     EXPECT_FLOAT_EQ(scales[0], 0.4f);
     EXPECT_FLOAT_EQ(scales[1], 0.6f);
     EXPECT_FLOAT_EQ(scales[2], 1.0f);
@@ -82,21 +81,16 @@ TEST(BattleE2E, LevelOneIsWonByShootingItsThreeSoldiersAndTheResultsLeadToLevelT
     auto timer = Dumps(run, "Timer");
     ASSERT_EQ(gm.size(), 1u);
     ASSERT_EQ(timer.size(), 1u);
-    auto field = [](const json& state, const std::string& type, const std::string& name) {
-        for (auto& c : state["components"])
-            if (c["type"] == type) return c.at(name);
-        return json();
-    };
-    const float remaining = field(timer[0], "TimeCounter", "timeRemaining").get<float>();
-    const float total = field(timer[0], "TimeCounter", "totalTime").get<float>();
-    const int headShots = field(gm[0], "GameManager", "headShotCount").get<int>();
-    const int enemies = field(gm[0], "GameManager", "totalEnemyCount").get<int>();
+    const float remaining = Field(timer[0], "TimeCounter", "timeRemaining").get<float>();
+    const float total = Field(timer[0], "TimeCounter", "totalTime").get<float>();
+    const int headShots = Field(gm[0], "GameManager", "headShotCount").get<int>();
+    const int enemies = Field(gm[0], "GameManager", "totalEnemyCount").get<int>();
     const float score = 2 * (remaining / total * 100) + static_cast<float>(headShots) / static_cast<float>(enemies) * 100;
     const int stars = score > 80 ? 3 : score > 40 ? 2 : 1;
     EXPECT_GT(remaining, 0.0f);
     EXPECT_EQ(run.LastSetting("star"), stars) << "score " << score;
     // The kills' coins were paid during the battle, once each.
-    const int levelCoins = field(gm[0], "GameManager", "curLevelCoinCount").get<int>();
+    const int levelCoins = Field(gm[0], "GameManager", "curLevelCoinCount").get<int>();
     EXPECT_GT(levelCoins, 0);
     EXPECT_EQ(run.LastSetting("coin"), 500 + levelCoins);
 
@@ -122,17 +116,11 @@ TEST(BattleE2E, ALevelWithoutContentShowsTheAssetErrorInsteadOfCrashing) {
 // other: the event service, the progression service, the social SDK.
 void ExpectLevelRows(const GameRun& run, int level, const std::string& event, const std::string& status,
                      const std::string& social) {
-    const std::string tag = "Level_" + std::to_string(level);
-    const json eventParams = event == "level_start" ? json{{"Level", std::to_string(level)}} : json{{"LevelComplete", tag}};
+    const json eventParams = event == "level_start" ? json{{"Level", std::to_string(level)}}
+                                                    : json{{"LevelComplete", "Level_" + std::to_string(level)}};
     const int first = FirstIndex(run, [&](const json& r) { return IsAnalytics(r, "event", event) && r["params"] == eventParams; });
-    ASSERT_GE(first, 0) << event << " " << tag;
-    ASSERT_LT(first + 2, static_cast<int>(run.trace.size()));
-    const json& progression = run.trace[static_cast<size_t>(first + 1)];
-    const json& achieved = run.trace[static_cast<size_t>(first + 2)];
-    EXPECT_TRUE(IsAnalytics(progression, "progression", tag)) << progression;
-    EXPECT_EQ(progression["params"], (json{{"status", status}}));
-    EXPECT_TRUE(IsAnalytics(achieved, "social", "level_achieved")) << achieved;
-    EXPECT_EQ(achieved["params"], (json{{"content_id", social}, {"description", tag}, {"success", "1"}}));
+    ASSERT_GE(first, 0) << event << " of level " << level;
+    ExpectLevelRowsAfter(run, first, level, status, social);
 }
 
 void ExpectWavesFought(const GameRun& run, int level, const std::vector<int>& waveSizes,
@@ -157,8 +145,11 @@ void ExpectWavesFought(const GameRun& run, int level, const std::vector<int>& wa
         EXPECT_NEAR(p[0].get<float>(), spots[k][0], 0.6f) << "wave " << k + 1;
         EXPECT_NEAR(p[2].get<float>(), spots[k][1], 0.6f) << "wave " << k + 1;
         EXPECT_EQ(two[k]["active"], k >= 1) << "wave " << k + 1;
-        if (three[k].is_object()) {
+        if (waveSizes.size() >= 3) {
+            ASSERT_TRUE(three[k].is_object()) << "a level of three waves has a third wave's container";
             EXPECT_EQ(three[k]["active"], k >= 2) << "wave " << k + 1;
+        } else {
+            EXPECT_TRUE(three[k].is_null()) << "a level of two waves has no third";
         }
     }
 }
@@ -176,7 +167,7 @@ TEST(BattleE2E, LevelSevenNeedsAllThreeWaves) {
     int deathsBeforeWin = 0;
     for (auto& r : w.run.trace) {
         if (IsLevelEnd(r, "LevelComplete", 7)) break;
-        deathsBeforeWin += r["kind"] == "sound" && r["name"] == "SoldierDeath";
+        deathsBeforeWin += IsSound(r, "SoldierDeath") ? 1 : 0;
     }
     EXPECT_EQ(deathsBeforeWin, 10);
 }

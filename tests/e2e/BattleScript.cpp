@@ -1,5 +1,7 @@
 #include "e2e/BattleScript.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -54,16 +56,42 @@ bool IsAnalytics(const json& r, const std::string& service, const std::string& n
 bool IsLevelEnd(const json& r, const std::string& result, int level) {
     return IsAnalytics(r, "event", "level_end") && r["params"] == json{{result, "Level_" + std::to_string(level)}};
 }
+bool IsSound(const json& r, const std::string& name) { return r["kind"] == "sound" && r["name"] == name; }
 int CountSounds(const GameRun& run, const std::string& name) {
-    int n = 0;
-    for (auto& s : run.OfKind("sound")) n += s["name"] == name;
-    return n;
+    return CountIf(run, [&name](const json& r) { return IsSound(r, name); });
 }
 std::vector<json> Dumps(const GameRun& run, const std::string& object) {
     std::vector<json> out;
     for (auto& d : run.OfKind("dump"))
         if (d["object"] == object) out.push_back(d["state"]);
     return out;
+}
+
+json Component(const json& state, const std::string& type) {
+    if (!state.is_object()) return json();
+    for (const json& c : state["components"])
+        if (c["type"] == type) return c;
+    return json();
+}
+
+json Field(const json& state, const std::string& type, const std::string& name) {
+    const json c = Component(state, type);
+    return c.is_object() ? c.value(name, json()) : json();
+}
+
+bool Active(const json& state) { return state.is_object() && state["active"] == true; }
+
+void ExpectLevelRowsAfter(const GameRun& run, int index, int level, const std::string& status,
+                          const std::string& socialId) {
+    const std::string tag = "Level_" + std::to_string(level);
+    ASSERT_GE(index, 0) << tag;
+    ASSERT_LT(index + 2, static_cast<int>(run.trace.size())) << tag;
+    const json& progression = run.trace[static_cast<size_t>(index + 1)];
+    const json& social = run.trace[static_cast<size_t>(index + 2)];
+    EXPECT_TRUE(IsAnalytics(progression, "progression", tag)) << progression;
+    EXPECT_EQ(progression["params"], (json{{"status", status}}));
+    EXPECT_TRUE(IsAnalytics(social, "social", "level_achieved")) << social;
+    EXPECT_EQ(social["params"], (json{{"content_id", socialId}, {"description", tag}, {"success", "1"}}));
 }
 
 std::vector<int> WaveSizes(int level) {

@@ -32,13 +32,34 @@ int FirstIndex(const GameRun& run, Pred pred, int from = 0) {
     return -1;
 }
 
+/// Number of trace records matching `pred`.
+template <class Pred>
+int CountIf(const GameRun& run, Pred pred) {
+    int n = 0;
+    for (const json& r : run.trace) n += pred(r) ? 1 : 0;
+    return n;
+}
+
 bool IsLog(const json& r, const std::string& text);
+bool IsSound(const json& r, const std::string& name);
 bool IsAnalytics(const json& r, const std::string& service, const std::string& name);
 /// The "level_end" event with {result: "Level_<level>"} ("LevelComplete", "LevelFail" ...).
 bool IsLevelEnd(const json& r, const std::string& result, int level);
 int CountSounds(const GameRun& run, const std::string& name);
 /// The dumps of `object`, in trace order (null states where nothing had that name).
 std::vector<json> Dumps(const GameRun& run, const std::string& object);
+/// The first component of `type` in a dumped object, or null (also for a null state).
+json Component(const json& state, const std::string& type);
+/// The field `name` of the component `type` in a dumped object, or null.
+json Field(const json& state, const std::string& type, const std::string& name);
+/// Whether a dumped object exists and is active.
+bool Active(const json& state);
+
+/// Checks the rows that follow the event service's row at `index` for `level`: the progression
+/// service's `status`, then the social SDK's "level_achieved" with `socialId`, one after the other.
+void ExpectLevelRowsAfter(const GameRun& run, int index, int level, const std::string& status,
+                          const std::string& socialId);
+
 /// A run that fought every wave of a level.
 struct WaveRun {
     GameRun run;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -10,16 +9,6 @@
 
 namespace parapet::test {
 namespace {
-
-// The field `name` of the component `type` in a dumped object, or null.
-json Field(const json& state, const std::string& type, const std::string& name) {
-    if (!state.is_object()) return json();
-    for (const json& c : state["components"])
-        if (c["type"] == type) return c.value(name, json());
-    return json();
-}
-
-bool Active(const json& state) { return state.is_object() && state["active"] == true; }
 
 // The player steps out with the fire control and holds the screen; the development key D then
 // kills him (he cannot be hurt in cover, so the hold comes first).
@@ -33,26 +22,13 @@ void LeaveCoverAndDie(std::vector<json>& script, double t) {
 // The loss row of `level`, starting at record `index`: the event service's level end with
 // "LevelFail", the progression service's "Fail", the social SDK's "LevelFail", one after the other.
 void ExpectFailRowAt(const GameRun& run, int index, int level) {
-    const std::string tag = "Level_" + std::to_string(level);
-    ASSERT_GE(index, 0) << "no level_end with LevelFail for " << tag;
-    ASSERT_LT(index + 2, static_cast<int>(run.trace.size()));
-    const json& progression = run.trace[static_cast<size_t>(index + 1)];
-    const json& social = run.trace[static_cast<size_t>(index + 2)];
+    ASSERT_GE(index, 0) << "no level_end with LevelFail for level " << level;
     EXPECT_TRUE(IsLevelEnd(run.trace[static_cast<size_t>(index)], "LevelFail", level));
-    EXPECT_TRUE(IsAnalytics(progression, "progression", tag)) << progression;
-    EXPECT_EQ(progression["params"], (json{{"status", "Fail"}}));
-    EXPECT_TRUE(IsAnalytics(social, "social", "level_achieved")) << social;
-    EXPECT_EQ(social["params"], (json{{"content_id", "LevelFail"}, {"description", tag}, {"success", "1"}}));
+    ExpectLevelRowsAfter(run, index, level, "Fail", "LevelFail");
 }
 
 int FailIndex(const GameRun& run, int level, int from = 0) {
     return FirstIndex(run, [level](const json& r) { return IsLevelEnd(r, "LevelFail", level); }, from);
-}
-
-int CountIf(const GameRun& run, const std::function<bool(const json&)>& pred) {
-    int n = 0;
-    for (const json& r : run.trace) n += pred(r);
-    return n;
 }
 
 // A stored level 3 opens its battle at start; the player dies out of cover. The level's loss row
@@ -62,11 +38,7 @@ int CountIf(const GameRun& run, const std::function<bool(const json&)>& pred) {
 // level stays 3.
 TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsTheStoredLevel) {
     RunFolder f("death");
-    {
-        SettingsStore store(f.data() / "data" / "settings.db");
-        store.SetString("version", PARAPET_VERSION);
-        store.SetInt("Level", 3);
-    }
+    SeedStore(f, {{"Level", 3}});
     constexpr double kDeath = 1.7;  // the D key of LeaveCoverAndDie
     std::vector<json> script;
     LeaveCoverAndDie(script, kDeath - 0.6);
@@ -103,7 +75,7 @@ TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsThe
     EXPECT_EQ(FirstIndex(run, [](const json& r) { return IsLevelEnd(r, "LevelComplete", 3); }), -1);
     // The player's death sound and the loss come on the frame of the key.
     const int death =
-        FirstIndex(run, [](const json& r) { return r["kind"] == "sound" && r["name"] == "SoldierDeath"; });
+        FirstIndex(run, [](const json& r) { return IsSound(r, "SoldierDeath"); });
     ASSERT_GE(death, 0);
     EXPECT_EQ(run.trace[static_cast<size_t>(death)]["frame"], run.trace[static_cast<size_t>(fail)]["frame"]);
     EXPECT_NEAR(run.trace[static_cast<size_t>(fail)]["time"].get<double>(), kDeath, 0.02);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,33 +7,12 @@
 
 #include "e2e/Picture.h"
 #include "e2e/RunGame.h"
-#include "engine/store/SettingsStore.h"
 
 namespace parapet::test {
 namespace {
 
 /// A data folder whose store holds a player at level 5 with 1250 coins and 7 stars.
-void SeedLevelFive(const RunFolder& f) {
-    SettingsStore store(f.data() / "data" / "settings.db");
-    store.SetString("version", PARAPET_VERSION);
-    store.SetInt("Level", 5);
-    store.SetInt("coin", 1250);
-    store.SetInt("star", 7);
-}
-
-/// Renders `frames` frames at 1280x720 into screenshots/<name>.png and loads the picture.
-GameRun Shoot(const RunFolder& f, const std::string& name, int frames, Picture& picture,
-              const std::vector<std::string>& extra = {}) {
-    std::filesystem::create_directories("screenshots");
-    std::filesystem::path out = std::filesystem::absolute("screenshots/" + name + ".png");
-    std::filesystem::remove(out);
-    std::vector<std::string> args{"--screenshot", out.string(), "--frames", std::to_string(frames), "--window",
-                                  "1280x720", "--data-dir", f.data().string()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    GameRun run = RunGame(args, extra.empty() ? std::filesystem::path() : f.path() / "trace.jsonl");
-    if (run.exitCode == 0 && !picture.Load(out)) run.exitCode = -2;
-    return run;
-}
+void SeedLevelFive(const RunFolder& f) { SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}}); }
 
 // Layout at 1280x720 (two thirds of the 1920x1080 canvas): top bar above y 86, tab bar below
 // y 620 with the armory tab on the left half and the map tab on the right, the screen between

@@ -43,4 +43,17 @@ long Picture::CountNear(Region region, int r, int g, int b, int tolerance) const
     return count;
 }
 
+GameRun Shoot(const RunFolder& folder, const std::string& name, int frames, Picture& picture,
+              const std::vector<std::string>& extra) {
+    std::filesystem::create_directories("screenshots");
+    std::filesystem::path out = std::filesystem::absolute("screenshots/" + name + ".png");
+    std::filesystem::remove(out);
+    std::vector<std::string> args{"--screenshot", out.string(), "--frames", std::to_string(frames), "--window",
+                                  "1280x720", "--data-dir", folder.data().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    GameRun run = RunGame(args, extra.empty() ? std::filesystem::path() : folder.path() / "trace.jsonl");
+    if (run.exitCode == 0 && !picture.Load(out)) run.exitCode = -2;
+    return run;
+}
+
 }  // namespace parapet::test

@@ -11,7 +11,6 @@
 
 #include "e2e/BattleScript.h"
 #include "engine/math/MathUtil.h"
-#include "engine/store/SettingsStore.h"
 
 namespace parapet::test {
 namespace {
@@ -44,13 +43,6 @@ constexpr int kPoolLooksPerPlayerLook = 4;
 constexpr double kTimeSlack = 1e-4;
 
 const char* const kCamera = "CoverParent/CoverDemmy/Camera";
-
-json Component(const json& state, const std::string& type) {
-    if (state.is_object())
-        for (const json& c : state["components"])
-            if (c["type"] == type) return c;
-    return json();
-}
 
 struct Look {
     int frame;
@@ -128,8 +120,8 @@ std::vector<int> BulletEnds(const std::vector<Look>& pool, const PlayerBox& box)
 }
 
 int HealthField(const json& player, const char* name) {
-    const json movement = Component(player, "PlayerMovement");
-    return movement.is_object() ? movement.value(name, -1) : -1;
+    const json value = Field(player, "PlayerMovement", name);
+    return value.is_number() ? value.get<int>() : -1;
 }
 int Health(const json& player) { return HealthField(player, "totalHealth"); }
 int StartHealth(const json& player) { return HealthField(player, "startHealth"); }
@@ -147,7 +139,7 @@ void LookThroughout(std::vector<json>& script, double from, double to) {
 std::vector<double> GunshotTimes(const GameRun& run) {
     std::vector<double> out;
     for (const json& r : run.trace)
-        if (r["kind"] == "sound" && r["name"] == "Gunshot") out.push_back(r["time"].get<double>());
+        if (IsSound(r, "Gunshot")) out.push_back(r["time"].get<double>());
     return out;
 }
 
@@ -160,12 +152,8 @@ class PlayerFireE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         RunFolder f("playerfire");
-        {
-            // A returning player (no wipe, gun files already copied) whose starting gun is upgraded.
-            SettingsStore store(f.data() / "data" / "settings.db");
-            store.SetString("version", PARAPET_VERSION);
-            store.SetInt("LoadGun", 1);
-        }
+        // A returning player (no wipe, gun files already copied) whose starting gun is upgraded.
+        SeedStore(f, {{"LoadGun", 1}});
         json gun = ShippedGunTable();
         gun["LevelUp"] = kGunLevel;
         std::ofstream(f.data() / "data" / "Gun_0.json") << gun.dump();
@@ -267,7 +255,7 @@ TEST_F(PlayerFireE2E, RifleShotsKeepTheGunsFireRateAndStopOffTargetAndOnADeadSol
     EXPECT_FLOAT_EQ(Component(loader[0].state, "Loader")["currGunRateFire"].get<float>(), rate);
     EXPECT_EQ(Component(loader[0].state, "Loader")["gunType"], 0);
 
-    const int deathIndex = FirstIndex(run, [](const json& r) { return r["kind"] == "sound" && r["name"] == "SoldierDeath"; });
+    const int deathIndex = FirstIndex(run, [](const json& r) { return IsSound(r, "SoldierDeath"); });
     ASSERT_GE(deathIndex, 0) << "Soldier_0 did not fall";
     const double death = run.trace[static_cast<size_t>(deathIndex)]["time"].get<double>();
     EXPECT_GT(death, kBackOnTarget);

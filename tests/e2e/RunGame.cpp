@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/store/SettingsStore.h"
+
 namespace parapet::test {
 
 std::vector<nlohmann::json> GameRun::OfKind(const std::string& kind) const {
@@ -41,6 +43,12 @@ RunFolder::RunFolder(const std::string& name) {
 RunFolder::~RunFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+void SeedStore(const RunFolder& folder, const std::vector<std::pair<std::string, int>>& ints) {
+    SettingsStore store(folder.data() / "data" / "settings.db");
+    store.SetString("version", PARAPET_VERSION);
+    for (const auto& [key, value] : ints) store.SetInt(key, value);
 }
 
 GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& tracePath) {

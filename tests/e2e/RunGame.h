@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace parapet::test {
@@ -30,6 +31,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// Writes a store into the folder's data before the first launch: these whole-number keys and the
+/// current app version, which keeps the game from emptying the store at start.
+void SeedStore(const RunFolder& folder, const std::vector<std::pair<std::string, int>>& ints);
 
 /// Runs the parapet executable with `args` (no shell), waits for it and reads the trace written
 /// to `tracePath` (when not empty).

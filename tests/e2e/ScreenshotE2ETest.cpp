@@ -1,26 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <filesystem>
-
 #include "e2e/Picture.h"
-#include "e2e/RunGame.h"
 
 namespace parapet::test {
 namespace {
 
-
-// The screenshot is kept beside the test binary (screenshots/), as an artefact of the run.
+// The screenshots are kept beside the test binary (screenshots/), as artefacts of the run.
 TEST(ScreenshotE2E, TheLoadingScreenIsDrawnWithItsTitleAndBar) {
     RunFolder f("shot");
-    std::filesystem::create_directories("screenshots");
-    std::filesystem::path out = std::filesystem::absolute("screenshots/start.png");
-    std::filesystem::remove(out);
-    GameRun run = RunGame({"--screenshot", out.string(), "--frames", "3", "--window", "1280x720", "--data-dir",
-                           f.data().string()});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     Picture p;
-    ASSERT_TRUE(p.Load(out));
+    GameRun run = Shoot(f, "start", 3, p);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 720);
     EXPECT_GT(p.LumaStdDev(), 5.0) << "a flat, single-colour frame";
@@ -33,14 +23,9 @@ TEST(ScreenshotE2E, TheLoadingScreenIsDrawnWithItsTitleAndBar) {
 // olive soldiers standing in the middle of the view.
 TEST(ScreenshotE2E, TheFirstBattleShowsTheHudAndTheSoldiers) {
     RunFolder f("battle-shot");
-    std::filesystem::create_directories("screenshots");
-    std::filesystem::path out = std::filesystem::absolute("screenshots/battle.png");
-    std::filesystem::remove(out);
-    GameRun run = RunGame({"--screenshot", out.string(), "--frames", "200", "--window", "1280x720", "--data-dir",
-                           f.data().string()});
-    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     Picture p;
-    ASSERT_TRUE(p.Load(out));
+    GameRun run = Shoot(f, "battle", 200, p);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_GT(p.LumaStdDev(), 10.0);
     long hudText = 0, soldiers = 0;
     for (int y = 0; y < p.height; ++y)

@@ -7,26 +7,9 @@
 #include <vector>
 
 #include "e2e/BattleScript.h"
-#include "engine/store/SettingsStore.h"
 
 namespace parapet::test {
 namespace {
-
-// The store of a player who has unlocked and stocked special weapons, written before the first
-// launch; the unchanged app version keeps it from being wiped.
-void SeedStore(const RunFolder& f, const std::vector<std::pair<std::string, int>>& ints) {
-    SettingsStore store(f.data() / "data" / "settings.db");
-    store.SetString("version", PARAPET_VERSION);
-    for (const auto& [key, value] : ints) store.SetInt(key, value);
-}
-
-/// The first component of `type` in a dumped object, or null.
-json Component(const json& state, const std::string& type) {
-    if (!state.is_object()) return json();
-    for (const json& c : state["components"])
-        if (c["type"] == type) return c;
-    return json();
-}
 
 /// Trace indices of the dumps of `object`, in trace order.
 std::vector<int> DumpIndices(const GameRun& run, const std::string& object) {
@@ -35,8 +18,6 @@ std::vector<int> DumpIndices(const GameRun& run, const std::string& object) {
         if (run.trace[i]["kind"] == "dump" && run.trace[i]["object"] == object) out.push_back(static_cast<int>(i));
     return out;
 }
-
-bool IsSound(const json& r, const std::string& name) { return r["kind"] == "sound" && r["name"] == name; }
 
 float Distance(const json& a, const json& b) {
     const float dx = a[0].get<float>() - b[0].get<float>();

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/Platform.h"
 
@@ -15,10 +16,8 @@ public:
     TestPlatform();
     ~TestPlatform();
 
-    Platform& platform() { return *platform_; }
     SettingsStore& store() { return platform_->Store(); }
     Services& outside() { return platform_->Outside(); }
-    const std::filesystem::path& dir() const { return dir_; }
     /// Names of the analytics records captured so far, as "service:name".
     std::vector<std::string> AnalyticsNames() const;
 

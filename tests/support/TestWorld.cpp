@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/input/Input.h"
 
 namespace parapet::test {
 
@@ -38,14 +37,6 @@ void TestWorld::Step(int frames, double dt) {
 void TestWorld::RunFor(double seconds, double dt) {
     double end = world_.clock.time + seconds;
     while (world_.clock.time + 1e-9 < end) world_.Frame(dt);
-}
-
-Input& TestWorld::input() {
-    if (Input* existing = world_.GetSystem<Input>()) return *existing;
-    auto input = std::make_unique<Input>();
-    Input* raw = input.get();
-    world_.AddSystem(std::move(input));
-    return *raw;
 }
 
 int TestWorld::LogCount(const std::string& part) const {

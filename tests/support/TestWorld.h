@@ -6,10 +6,6 @@
 #include "engine/core/World.h"
 #include "engine/io/Document.h"
 
-namespace parapet {
-class Input;
-}
-
 namespace parapet::test {
 
 /// A world for behaviour tests: a content library (the shipped content unless told otherwise), a
@@ -41,9 +37,6 @@ public:
         SceneObject* o = Find(nameOrPath);
         return o ? o->GetComponent<T>() : nullptr;
     }
-    /// The world's input, added on first use (tests feed it with Inject*; it applies next frame).
-    Input& input();
-
     /// Log lines seen so far whose text contains `part`.
     int LogCount(const std::string& part) const;
 

@@ -198,5 +198,33 @@ TEST(Animator, ReshownObjectPlaysFromItsDefaultStateWithDefaultParameters) {
     EXPECT_EQ(aw.probe().hides, 2);
 }
 
+TEST(AnimatorTriggerCount, CountsEverySetAndIsNeverLowered) {
+    test::TestWorld w;
+    w.world().AddSystem(std::make_unique<AnimationSystem>());
+    ASSERT_TRUE(w.Load(R"({"objects": [{"name": "A", "components": [{"type": "Animator",
+        "parameters": [{"name": "IsAim", "type": "bool"}, {"name": "Hit", "type": "trigger"}],
+        "states": [{"name": "Idle"}, {"name": "Flinch"}],
+        "transitions": [{"from": "Any", "to": "Flinch", "conditions": [{"param": "Hit"}]}]}]}]})"));
+    Animator& a = *w.Get<Animator>("A");
+    EXPECT_EQ(a.TriggerCount("Hit"), 0u);
+    a.SetTrigger("Hit");
+    a.SetTrigger("Hit");
+    EXPECT_EQ(a.TriggerCount("Hit"), 2u);
+    w.Step(1);
+    EXPECT_FALSE(a.GetTrigger("Hit")) << "consumed";
+    EXPECT_EQ(a.TriggerCount("Hit"), 2u);
+    a.SetTrigger("Hit");
+    a.ResetTrigger("Hit");
+    EXPECT_EQ(a.TriggerCount("Hit"), 3u);
+    a.SetEnabled(false);  // returns to the declared parameters
+    a.SetEnabled(true);
+    EXPECT_EQ(a.TriggerCount("Hit"), 3u);
+    a.SetTrigger("New");
+    EXPECT_EQ(a.TriggerCount("New"), 1u);
+    a.SetTrigger("IsAim");  // a bool: not set, not counted
+    EXPECT_EQ(a.TriggerCount("IsAim"), 0u);
+    EXPECT_EQ(a.TriggerCount("Nothing"), 0u);
+}
+
 }  // namespace
 }  // namespace parapet

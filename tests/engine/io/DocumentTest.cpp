@@ -130,12 +130,6 @@ TEST(Documents, NamesOutsideTheContentFolderAreRefused) {
     EXPECT_EQ(w.library().Load("scenes/../../x"), nullptr);
 }
 
-}  // namespace
-}  // namespace parapet
-
-namespace parapet {
-namespace {
-
 TEST(Documents, AnOverrideMayLengthenAListOfReferences) {
     test::TestWorld w;
     w.AddTemplate("templates/Squad", R"({"root": {"id": "r", "name": "Squad", "components": [

@@ -173,7 +173,7 @@ TEST_P(ClosestPointTable, ExactForEveryShape) {
     PhysicsScene s(std::string(R"({"objects": [{"name": "Target", )") + c.json + "}]}");
     ASSERT_TRUE(s.loaded);
     Collider& collider = *s.Get<Collider>("Target");
-    EXPECT_TRUE(VecNear(s.physics->ClosestPoint(collider, c.point), c.expected, 1e-4f));
+    EXPECT_TRUE(VecNear(collider.ClosestPoint(c.point), c.expected, 1e-4f));
     EXPECT_TRUE(VecNear(Physics::ClosestPoint(collider, c.point), c.expected, 1e-4f));
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PostVolume.h"
 #include "RenderTestSupport.h"
 
 namespace parapet {
@@ -119,6 +120,28 @@ TEST_F(CameraRays, CamerasDrawInDepthOrder) {
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0], cam);
     EXPECT_EQ(order[1], gunCam);
+}
+
+// The thin-lens circle of confusion f^2 |d - s| / (N d (s - f)) over a 24 mm film height.
+TEST(PostVolumeLens, CircleOfConfusionFollowsTheThinLens) {
+    struct LensCase {
+        float focalMm, aperture, focus, distance;
+    };
+    for (LensCase c : {LensCase{50, 5.6f, 10, 20}, LensCase{200, 2.8f, 30, 5}, LensCase{35, 8, 3, 3}}) {
+        PostVolume v;
+        v.focalLength = c.focalMm;
+        v.aperture = c.aperture;
+        v.focusDistance = c.focus;
+        float f = c.focalMm * 0.001f;
+        float expected = f * f * std::abs(c.distance - c.focus) / (c.aperture * c.distance * (c.focus - f)) / 0.024f;
+        EXPECT_NEAR(v.CircleOfConfusion(c.distance), expected, expected * 1e-4f + 1e-9f) << c.focalMm;
+        EXPECT_NEAR(v.BlurScale() * std::abs(c.distance - v.SharpDistance()) / c.distance, v.CircleOfConfusion(c.distance), 1e-7f);
+    }
+    PostVolume inside;
+    inside.focalLength = 200;
+    inside.focusDistance = 0.1f;  // nearer than the focal length: held just beyond it
+    EXPECT_NEAR(inside.SharpDistance(), 0.202f, 1e-5f);
+    EXPECT_GT(inside.BlurScale(), 0);
 }
 
 }  // namespace

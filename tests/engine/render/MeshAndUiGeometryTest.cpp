@@ -184,9 +184,22 @@ TEST(TextAtlas, BakesGlyphsOnceAndLaysTextOutInItsRectangle) {
     atlas.MeasureWidth("WiWi", 32, false);
     EXPECT_EQ(atlas.GlyphCount(), glyphs);  // nothing new to bake
 
-    auto lines = atlas.WrapLines("Build the base to earn stars", 32, true, atlas.MeasureWidth("Build the base", 32, true) + 1);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "Build the base");
+    // A line takes words while it is no wider than the limit, to the pixel.
+    const std::string sentence = "Build the base to earn stars";
+    const float fits = atlas.MeasureWidth("Build the base", 32, true);
+    struct WrapCase {
+        float maxWidth;
+        const char* firstLine;
+    };
+    for (WrapCase c : {WrapCase{fits + 1, "Build the base"}, WrapCase{fits, "Build the base"}, WrapCase{fits - 1, "Build the"}}) {
+        auto lines = atlas.WrapLines(sentence, 32, true, c.maxWidth);
+        ASSERT_GE(lines.size(), 2u) << c.maxWidth;
+        EXPECT_EQ(lines[0], c.firstLine) << c.maxWidth;
+        std::string joined;
+        for (const std::string& l : lines) joined += (joined.empty() ? "" : " ") + l;
+        EXPECT_EQ(joined, sentence) << c.maxWidth;
+        for (const std::string& l : lines) EXPECT_LE(atlas.MeasureWidth(l, 32, true), c.maxWidth) << l;
+    }
     EXPECT_EQ(atlas.WrapLines("A\nB", 32, false, 1000).size(), 2u);
 
     UiBatch batch;

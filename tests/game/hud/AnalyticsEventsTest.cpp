@@ -2,21 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "game/startup/Loader.h"
-#include "support/TestPlatform.h"
-#include "support/TestWorld.h"
+#include "game/startup/LoaderFixture.h"
 
 namespace parapet {
 namespace {
 
-class AnalyticsEventsTest : public ::testing::Test {
+class AnalyticsEventsTest : public test::BareLoaderFixture {
 protected:
-    test::TestPlatform platform;
-    test::TestWorld w;
-    Loader* loader = nullptr;
     void SetUp() override {
-        ASSERT_TRUE(w.Load(R"({"objects": [{"name": "L", "components": [{"type": "Loader"}]}]})"));
-        loader = Loader::instance;
+        BareLoaderFixture::SetUp();
         platform.outside().analytics.Recorder().ClearCaptured();
     }
     const std::vector<AnalyticsRecord>& Sent() { return platform.outside().analytics.Recorder().Captured(); }

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "engine/store/Files.h"
-#include "game/startup/Loader.h"
-#include "support/TestPlatform.h"
-#include "support/TestWorld.h"
+#include "game/startup/LoaderFixture.h"
 
 namespace parapet {
 namespace {
@@ -41,16 +40,7 @@ TEST(GunDetails, TextIsCompactInFieldOrderAndReadsBack) {
     EXPECT_FALSE(GunDetails::FromJson("[1,2]"));
 }
 
-class GunFiles : public ::testing::Test {
-protected:
-    test::TestPlatform platform;
-    test::TestWorld w;
-    Loader* loader = nullptr;
-    void SetUp() override {
-        ASSERT_TRUE(w.Load(R"({"objects": [{"name": "L", "components": [{"type": "Loader"}]}]})"));
-        loader = Loader::instance;
-    }
-};
+using GunFiles = test::BareLoaderFixture;
 
 TEST_F(GunFiles, ShippedTablesAllParseWithFourLevelsAndTheirOwnFigures) {
     std::set<std::string> names;

@@ -39,4 +39,18 @@ protected:
     std::vector<int> scenes;
 };
 
+/// A world holding nothing but a Loader with its default fields, on a fresh platform.
+class BareLoaderFixture : public ::testing::Test {
+protected:
+    TestPlatform platform;
+    TestWorld w;
+    Loader* loader = nullptr;
+
+    void SetUp() override {
+        ASSERT_TRUE(w.Load(R"({"objects": [{"name": "L", "components": [{"type": "Loader"}]}]})"));
+        loader = Loader::instance;
+        ASSERT_NE(loader, nullptr);
+    }
+};
+
 }  // namespace parapet::test

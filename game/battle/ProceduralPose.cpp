@@ -1,4 +1,4 @@
-#include "engine/anim/ProceduralPose.h"
+#include "game/battle/ProceduralPose.h"
 
 #include <algorithm>
 #include <cmath>

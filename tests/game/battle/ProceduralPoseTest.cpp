@@ -1,4 +1,4 @@
-#include "engine/anim/ProceduralPose.h"
+#include "game/battle/ProceduralPose.h"
 
 #include <gtest/gtest.h>
 
@@ -391,34 +391,6 @@ TEST(ProceduralPose, WithoutAnAnimatorNothingIsPosed) {
     const Quat rest = w.Find("M/Leg")->transform.LocalRotation();
     w.RunFor(0.5);
     EXPECT_EQ(w.Find("M/Leg")->transform.LocalRotation(), rest);
-}
-
-TEST(AnimatorTriggerCount, CountsEverySetAndIsNeverLowered) {
-    test::TestWorld w;
-    w.world().AddSystem(std::make_unique<AnimationSystem>());
-    ASSERT_TRUE(w.Load(R"({"objects": [{"name": "A", "components": [{"type": "Animator",
-        "parameters": [{"name": "IsAim", "type": "bool"}, {"name": "Hit", "type": "trigger"}],
-        "states": [{"name": "Idle"}, {"name": "Flinch"}],
-        "transitions": [{"from": "Any", "to": "Flinch", "conditions": [{"param": "Hit"}]}]}]}]})"));
-    Animator& a = *w.Get<Animator>("A");
-    EXPECT_EQ(a.TriggerCount("Hit"), 0u);
-    a.SetTrigger("Hit");
-    a.SetTrigger("Hit");
-    EXPECT_EQ(a.TriggerCount("Hit"), 2u);
-    w.Step(1);
-    EXPECT_FALSE(a.GetTrigger("Hit")) << "consumed";
-    EXPECT_EQ(a.TriggerCount("Hit"), 2u);
-    a.SetTrigger("Hit");
-    a.ResetTrigger("Hit");
-    EXPECT_EQ(a.TriggerCount("Hit"), 3u);
-    a.SetEnabled(false);  // returns to the declared parameters
-    a.SetEnabled(true);
-    EXPECT_EQ(a.TriggerCount("Hit"), 3u);
-    a.SetTrigger("New");
-    EXPECT_EQ(a.TriggerCount("New"), 1u);
-    a.SetTrigger("IsAim");  // a bool: not set, not counted
-    EXPECT_EQ(a.TriggerCount("IsAim"), 0u);
-    EXPECT_EQ(a.TriggerCount("Nothing"), 0u);
 }
 
 }  // namespace
