@@ -85,7 +85,7 @@ def level_scene(slot):
     layout = LAYOUTS.get(slot)
     info = {"name": "LevelInfo", "children": [{"name": f"Slot_{slot}"}]}
     if not layout:
-        return {"include": ["scenes/LevelBase"], "objects": [info]}
+        return {"include": ["scenes/LevelBase", "scenes/BattleHud"], "objects": [info]}
 
     objects = [info]
     gm = {"totalEnemyCount": sum(len(w["soldiers"]) for w in layout),
@@ -146,7 +146,7 @@ def level_scene(slot):
     overrides = {"#gm": {"GameManager": gm}}
     if player:
         overrides["#player"] = {"PlayerMovement": player}
-    return {"include": ["scenes/LevelBase"], "objects": objects, "overrides": overrides}
+    return {"include": ["scenes/LevelBase", "scenes/BattleHud"], "objects": objects, "overrides": overrides}
 
 
 def mesh(name, kind, position, scale, color, rotation=None, tag=None, collider=None):

@@ -155,9 +155,19 @@ bool UISystem::ClickButton(const std::string& objectName) {
                 s->IsInteractable())
                 chosen = s;
     }
-    if (!chosen) return false;
-    chosen->Submit();
-    return true;
+    if (chosen) {
+        chosen->Submit();
+        return true;
+    }
+    // A hold-to-act control: pressed and let go at once.
+    for (EventTrigger* e : world_.FindObjectsOfType<EventTrigger>())
+        if (e->gameObject().name == objectName && e->IsActiveAndEnabled()) {
+            Ref<EventTrigger> trigger(e);
+            e->pointerDown.Invoke();
+            if (trigger) trigger->pointerUp.Invoke();
+            return true;
+        }
+    return false;
 }
 
 std::vector<UIElement> UISystem::UIElementsInDrawOrder() {

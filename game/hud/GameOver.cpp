@@ -5,8 +5,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/io/Document.h"
 #include "engine/io/Registry.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/GameManager.h"
 #include "game/hud/AnalyticsEvents.h"
@@ -58,6 +60,7 @@ PARAPET_COMPONENT(GameOver, t) {
         .Field("defeatStatPanel", &GameOver::defeatStatPanel)
         .Field("defeatRevivePanel", &GameOver::defeatRevivePanel)
         .Field("defeatRetryButton", &GameOver::defeatRetryButton)
+        .Field("defeatReasonText", &GameOver::defeatReasonText)
         .Field("areYouSurePopUp", &GameOver::areYouSurePopUp)
         .Field("mapProgression", &GameOver::mapProgression)
         .Field("territoryFillBase", &GameOver::territoryFillBase)
@@ -99,6 +102,23 @@ namespace {
 constexpr int kTapVibrationMs = 50;
 constexpr int kFillStepVibrationMs = 30;
 constexpr int kMaxShownRewardCoins = 20;
+constexpr float kRewardCoinSeconds = 0.6f;
+
+// A coin of the reward rises and fans out from its parent, then goes, so none is left behind.
+void LaunchRewardCoin(SceneObject& coin, int index) {
+    RectTransform* rect = coin.GetComponent<RectTransform>();
+    if (rect) {
+        const Vec2 from = rect->anchoredPosition;
+        const Vec2 to = from + Vec2(static_cast<float>((index % 7) - 3) * 60.0f, -260.0f - static_cast<float>(index % 3) * 40.0f);
+        Ref<RectTransform> rectRef(rect);
+        Tweens::Value(0, 1, kRewardCoinSeconds, [rectRef, from, to](float k) {
+            if (RectTransform* r = rectRef.Get()) r->anchoredPosition = from + (to - from) * k;
+        })
+            .SetEase(Ease::Linear)
+            .SetLink(coin);
+    }
+    coin.world().Destroy(&coin, kRewardCoinSeconds);
+}
 
 AudioManager* Audio() { return AudioManager::instance(); }
 
@@ -280,6 +300,9 @@ Routine GameOver::SetTerritory() {
 
 Routine GameOver::LevelDefeat() {
     co_await Wait(1.0f);
+    const GamePlayPanel* panel = GamePlayPanel::instance;
+    const bool timedOut = panel && panel->levelReason == "Time out";
+    SetText(defeatReasonText, timedOut ? "TIME OUT" : "YOU WERE KILLED");
     Show(defeatPanel, true);
     co_await Wait(0.5f);
     Show(defeatRevivePanel, true);
@@ -337,7 +360,8 @@ Routine GameOver::GotCoinReward() {
 
     const int shown = std::min(r, kMaxShownRewardCoins);
     for (int i = 0; i < shown; ++i) {
-        if (!coinVFX.Empty()) Instantiate(coinVFX, coinVFXParent.Get());
+        if (!coinVFX.Empty())
+            if (SceneObject* coin = Instantiate(coinVFX, coinVFXParent.Get())) LaunchRewardCoin(*coin, i);
         SetText(totalCoinText, std::to_string(c0 + i + 1));
         co_await EndOfFrame();
     }

@@ -62,6 +62,8 @@ public:
     Ref<SceneObject> defeatStatPanel;
     Ref<SceneObject> defeatRevivePanel;
     Ref<SceneObject> defeatRetryButton;
+    /// Why the level was lost ("TIME OUT", "YOU WERE KILLED"), set as the defeat screen opens.
+    Ref<Text> defeatReasonText;
     Ref<SceneObject> areYouSurePopUp;
     Ref<SceneObject> mapProgression;
     std::vector<Ref<SceneObject>> territoryFillBase;

@@ -51,11 +51,11 @@ TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsThe
     script.push_back({{"at", kDeath + 1.2}, {"dump", "Results"}});
     script.push_back({{"at", kDeath + 1.2}, {"dump", "Results/Defeat"}});
     script.push_back({{"at", kDeath + 2.2}, {"dump", "Results/Defeat"}});
-    script.push_back({{"at", kDeath + 2.2}, {"dump", "Results/Revive"}});
-    script.push_back({{"at", kDeath + 2.7}, {"dump", "Results/Revive"}});
-    script.push_back({{"at", kDeath + 2.7}, {"dump", "Results/Retry_Btn"}});
+    script.push_back({{"at", kDeath + 2.2}, {"dump", "Results/Defeat/Revive"}});
+    script.push_back({{"at", kDeath + 2.7}, {"dump", "Results/Defeat/Revive"}});
+    script.push_back({{"at", kDeath + 2.7}, {"dump", "Results/Defeat/Retry_Btn"}});
     script.push_back({{"at", kDeath + 2.7}, {"dump", "Results/Win"}});
-    script.push_back({{"at", kDeath + 8.0}, {"dump", "Results/Retry_Btn"}});
+    script.push_back({{"at", kDeath + 8.0}, {"dump", "Results/Defeat/Retry_Btn"}});
     script.push_back({{"at", kDeath + 8.0}, {"dump", "Timer"}});
     script.push_back({{"at", kDeath + 8.0}, {"dump", "HUD"}});
     script.push_back({{"at", kDeath + 8.1}, {"quit", true}});
@@ -100,8 +100,8 @@ TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsThe
 
     auto results = Dumps(run, "Results");
     auto defeat = Dumps(run, "Results/Defeat");
-    auto revive = Dumps(run, "Results/Revive");
-    auto retry = Dumps(run, "Results/Retry_Btn");
+    auto revive = Dumps(run, "Results/Defeat/Revive");
+    auto retry = Dumps(run, "Results/Defeat/Retry_Btn");
     auto win = Dumps(run, "Results/Win");
     ASSERT_EQ(results.size(), 2u);
     ASSERT_EQ(defeat.size(), 2u);
@@ -114,9 +114,11 @@ TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsThe
     EXPECT_TRUE(Active(defeat[1]));
     EXPECT_FALSE(Active(revive[0]));
     EXPECT_TRUE(Active(revive[1]));
-    ASSERT_EQ(revive[1]["children"].size(), 1u);
-    EXPECT_EQ(revive[1]["children"][0]["name"], json("Revive_Btn"));
-    EXPECT_EQ(revive[1]["children"][0]["active"], true);
+    const json* reviveButton = nullptr;
+    for (const json& child : revive[1]["children"])
+        if (child["name"] == "Revive_Btn") reviveButton = &child;
+    ASSERT_NE(reviveButton, nullptr);
+    EXPECT_EQ((*reviveButton)["active"], true);
     EXPECT_FALSE(Active(retry[0]));
     EXPECT_TRUE(Active(retry[1])) << "the retry control follows five seconds after the revive offer";
     EXPECT_FALSE(Active(win[0])) << "a loss shows no win screen";
@@ -155,13 +157,13 @@ TEST(DefeatE2E, AReviveResumesTheBattleWithFullHealthAndThreeHundredSecondsAndTh
     // The first defeat's retry control would come at 9.2 and the second's at 14.1 had the
     // revives not ended the defeat sequences.
     script.push_back({{"at", 9.5}, {"dump", "Results/Defeat"}});
-    script.push_back({{"at", 9.5}, {"dump", "Results/Retry_Btn"}});
+    script.push_back({{"at", 9.5}, {"dump", "Results/Defeat/Retry_Btn"}});
     script.push_back({{"at", 9.8}, {"click", "Revive_Btn"}});
     script.push_back({{"at", 10.0}, {"dump", "Player"}});
     script.push_back({{"at", 10.0}, {"dump", "Timer"}});
     script.push_back({{"at", 10.0}, {"dump", "Results"}});
     const double end = Fight(script, 11.0, Soldiers(0, 3));
-    script.push_back({{"at", 14.5}, {"dump", "Results/Retry_Btn"}});
+    script.push_back({{"at", 14.5}, {"dump", "Results/Defeat/Retry_Btn"}});
     script.push_back({{"at", end + 19}, {"dump", "Timer"}});
     script.push_back({{"at", end + 19}, {"dump", "Results/Win"}});
     script.push_back({{"at", end + 19}, {"dump", "Results/Defeat"}});
@@ -234,7 +236,7 @@ TEST(DefeatE2E, AReviveResumesTheBattleWithFullHealthAndThreeHundredSecondsAndTh
     ASSERT_EQ(defeat.size(), 2u);
     EXPECT_TRUE(Active(defeat[0])) << "the second loss opens the defeat screen again";
     EXPECT_FALSE(Active(defeat[1])) << "a win after a revive shows no defeat";
-    auto retry = Dumps(run, "Results/Retry_Btn");
+    auto retry = Dumps(run, "Results/Defeat/Retry_Btn");
     ASSERT_EQ(retry.size(), 2u);
     EXPECT_FALSE(Active(retry[0])) << "the first revive ended the first defeat sequence";
     EXPECT_FALSE(Active(retry[1])) << "the second revive ended the second defeat sequence";
@@ -317,11 +319,14 @@ TEST(DefeatE2E, TheTimerRunningOutInCoverLosesTheLevelAsTimeOut) {
         {{"at", 30.0}, {"key", "D"}, {"action", "tap"}},
         {{"at", 30.5}, {"dump", "Player"}},
         {{"at", 60.0}, {"dump", "Timer"}},
+        {{"at", 60.0}, {"dump", "TimeText"}},
         {{"at", 119.5}, {"dump", "Timer"}},
+        {{"at", 119.5}, {"dump", "TimeText"}},
         {{"at", 120.6}, {"dump", "Timer"}},
+        {{"at", 120.6}, {"dump", "TimeText"}},
         {{"at", 120.6}, {"dump", "HUD"}},
         {{"at", 122.8}, {"dump", "Results/Defeat"}},
-        {{"at", 122.8}, {"dump", "Results/Revive"}},
+        {{"at", 122.8}, {"dump", "Results/Defeat/Revive"}},
         {{"at", 123.0}, {"click", "Revive_Btn"}},
         {{"at", 123.3}, {"dump", "Timer"}},
         {{"at", 123.3}, {"dump", "Results"}},
@@ -356,9 +361,12 @@ TEST(DefeatE2E, TheTimerRunningOutInCoverLosesTheLevelAsTimeOut) {
 
     auto timers = Dumps(run, "Timer");
     ASSERT_EQ(timers.size(), 4u);
-    auto label = [](const json& timer) {
-        for (const json& c : timer["components"])
-            if (c["type"] == "Text") return c["text"];
+    // The clock's label, in the timer panel at the top.
+    auto labels = Dumps(run, "TimeText");
+    ASSERT_EQ(labels.size(), 3u);
+    auto label = [&labels, &timers](const json& timer) {
+        for (size_t k = 0; k < labels.size(); ++k)
+            if (&timer == &timers[k]) return Field(labels[k], "Text", "text");
         return json();
     };
     EXPECT_EQ(label(timers[0]), json("01:01"));
@@ -374,7 +382,7 @@ TEST(DefeatE2E, TheTimerRunningOutInCoverLosesTheLevelAsTimeOut) {
     EXPECT_EQ(Field(hud[0], "GamePlayPanel", "levelReason"), json("Time out"));
     EXPECT_EQ(Field(hud[0], "GamePlayPanel", "levelStat"), false);
     auto defeat = Dumps(run, "Results/Defeat");
-    auto revive = Dumps(run, "Results/Revive");
+    auto revive = Dumps(run, "Results/Defeat/Revive");
     ASSERT_EQ(defeat.size(), 1u);
     ASSERT_EQ(revive.size(), 1u);
     EXPECT_TRUE(Active(defeat[0]));

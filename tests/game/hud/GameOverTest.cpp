@@ -146,6 +146,9 @@ TEST_F(GameOverTest, TheCoinRewardPaysTheLevelCoinsTimesTheMultiplierWithAtMostT
         EXPECT_EQ(vfxParent->Children().size() - before, static_cast<std::size_t>(c.flying));
         EXPECT_EQ(TextOf("HUD/Results/TotalCoin"), std::to_string(100 + c.paid));
         EXPECT_FALSE(Active("HUD/Results/WatchAd"));
+        // The flown coins go again: none is left behind on the results panel.
+        w.RunFor(1.0);
+        EXPECT_EQ(vfxParent->Children().size(), before);
     }
 }
 
