@@ -22,6 +22,7 @@ WHITE = [1, 1, 1, 1]
 GOLD = [1.0, 0.8, 0.2, 1]
 PANEL = [0.07, 0.09, 0.13, 0.82]
 PANEL_LIGHT = [0.16, 0.19, 0.26, 0.95]
+PANEL_CARD = [0.09, 0.11, 0.16, 0.95]
 ORANGE = [0.93, 0.52, 0.13, 1]
 GREEN = [0.22, 0.66, 0.3, 1]
 BLUE = [0.2, 0.47, 0.82, 1]
@@ -283,11 +284,11 @@ def choice(index, name, pid, title, glyph, color, purchase):
     ], [
         mark,
         label("Icon", rt((0.5, 0), (0, 56), (200, 120), pivot=(0.5, 0)), glyph, 100, color),
-        label("Title", rt((0.5, 0), (0, 180), (300, 50), pivot=(0.5, 0)), title, 34, WHITE),
+        label("Title", rt((0.5, 0), (0, 180), (300, 50), pivot=(0.5, 0)), title, 28, WHITE),
         obj("Stock", rt((0.5, 0), (0, 236), (260, 50), pivot=(0.5, 0)), [], [
-            label("Caption", rt((0, 0.5), (0, 0), (150, 50), pivot=(0, 0.5)), "IN STOCK", 28,
+            label("Caption", rt((0, 0.5), (0, 0), (180, 50), pivot=(0, 0.5)), "IN STOCK", 26,
                   [0.8, 0.8, 0.8, 1], "MiddleRight"),
-            label("Value", rt((1, 0.5), (0, 0), (90, 50), pivot=(1, 0.5)), "0", 36, GOLD, "MiddleLeft"),
+            label("Value", rt((1, 0.5), (0, 0), (70, 50), pivot=(1, 0.5)), "0", 36, GOLD, "MiddleLeft"),
         ]),
     ], active=False, oid=oid)
     buy = button(f"Buy{name[3:]}_Btn", rt((0.5, 0.5), (x, 200), (320, 86)), "BUY +2  \u25cf 20",
@@ -299,14 +300,14 @@ def power_up_panel():
     tiles = []
     for i, c in enumerate(CHOICES):
         tiles.extend(choice(i, *c))
-    return panel("PowerUpPanel", rt((0.5, 0.5), (0, 30), (1480, 800)), PANEL, active=False, children=[
+    return panel("PowerUpPanel", rt((0.5, 0.5), (0, 0), (1480, 880)), PANEL, active=False, children=[
         label("Title", rt((0.5, 0), (0, 30), (1300, 80), pivot=(0.5, 0)), "CHOOSE YOUR POWER-UPS", 60, GOLD),
         label("Hint", rt((0.5, 0), (0, 110), (1300, 50), pivot=(0.5, 0)),
               "Up to two go into the battle. Tap one to take it or leave it.", 30, [0.85, 0.85, 0.85, 1]),
     ] + tiles + [
-        obj("PowerUpTap", rt((0.5, 1), (0, -150), (900, 50), pivot=(0.5, 1)),
+        obj("PowerUpTap", rt((0.5, 1), (0, -142), (900, 46), pivot=(0.5, 1)),
             [text("TAP A POWER-UP, THEN START", 32, GOLD)], active=False),
-        button("Start_Btn", rt((0.5, 1), (0, -30), (420, 110), pivot=(0.5, 1)), "START \u25b6",
+        button("Start_Btn", rt((0.5, 1), (0, -24), (420, 110), pivot=(0.5, 1)), "START \u25b6",
                call(PANEL_REF, "OnStartGame"), ORANGE, 48),
         obj("OutOfCoin", rt((0.5, 0.5), (0, 0), (760, 150)),
             [image(RED, "rounded", hits=True), text("NOT ENOUGH COINS", 54, WHITE), hide_after(1.5)],
@@ -359,12 +360,12 @@ def win_panel():
         label("Kills", rt((0, 0), (20, 0), (460, 56)), "KILLS : 0", 40, WHITE, "MiddleLeft", oid="kills"),
         label("HeadShots", rt((0, 0), (20, 60), (460, 56)), "HEADSHOTS : 0", 40, WHITE, "MiddleLeft",
               oid="headShots"),
-        label("CoinCaption", rt((0, 0), (500, 0), (260, 56)), "COINS EARNED", 32, [0.8, 0.8, 0.8, 1],
+        label("CoinCaption", rt((0, 0), (500, 0), (300, 56)), "COINS EARNED", 30, [0.8, 0.8, 0.8, 1],
               "MiddleLeft"),
-        label("Coin", rt((0, 0), (770, 0), (190, 56)), "0", 44, GOLD, "MiddleLeft", oid="levelCoins"),
-        label("TotalCaption", rt((0, 0), (500, 60), (260, 56)), "COIN BALANCE", 32, [0.8, 0.8, 0.8, 1],
+        label("Coin", rt((0, 0), (810, 0), (150, 56)), "0", 44, GOLD, "MiddleLeft", oid="levelCoins"),
+        label("TotalCaption", rt((0, 0), (500, 60), (300, 56)), "COIN BALANCE", 30, [0.8, 0.8, 0.8, 1],
               "MiddleLeft"),
-        label("TotalCoin", rt((0, 0), (770, 60), (190, 56)), "0", 44, GOLD, "MiddleLeft", oid="totalCoin"),
+        label("TotalCoin", rt((0, 0), (810, 60), (150, 56)), "0", 44, GOLD, "MiddleLeft", oid="totalCoin"),
         obj("EOL", rt((0.5, 0), (0, 130), (980, 120), pivot=(0.5, 0)), [
             image(PANEL_LIGHT, "rounded"),
             {"type": "Animator", "clips": [{"name": "Sweep", "duration": 2.5, "loop": True, "events": [
@@ -376,8 +377,11 @@ def win_panel():
              "states": [{"name": "Sweep", "clip": "Sweep"}], "defaultState": "Sweep"},
             {"type": "MultiplierReward"},
         ], [
-            label("Multiplier", rt((0, 0.5), (20, 0), (150, 100), pivot=(0, 0.5)), "x2", 64, GOLD, oid="multiplier"),
-            label("MultiplierCoin", rt((0, 0.5), (170, 0), (200, 100), pivot=(0, 0.5)), "0", 48, GOLD,
+            label("Times", rt((0, 0.5), (20, 0), (50, 100), pivot=(0, 0.5)), "\u00d7", 56, GOLD),
+            label("Multiplier", rt((0, 0.5), (70, 0), (80, 100), pivot=(0, 0.5)), "2", 64, GOLD, "MiddleLeft",
+                  oid="multiplier"),
+            obj("BonusCoin", rt((0, 0.5), (170, 0), (48, 48), pivot=(0, 0.5)), [image(GOLD, "circle")]),
+            label("MultiplierCoin", rt((0, 0.5), (230, 0), (150, 100), pivot=(0, 0.5)), "0", 48, GOLD,
                   "MiddleLeft", oid="multiplierCoin"),
             button("Watch_Btn", rt((1, 0.5), (-260, 0), (330, 96), pivot=(1, 0.5)), "\u25b6 CLAIM BONUS",
                    call(RESULTS_REF, "MultipierRewardCoin", 0), GREEN, 34, oid="watchBtn"),
@@ -385,10 +389,10 @@ def win_panel():
                    call(RESULTS_REF, "NextToProgressPanel"), GREY, 30, oid="skipBtn"),
         ], oid="eol"),
     ], active=False, oid="winStats")
-    return obj("Win", stretch(), [], [
-        label("WinBanner", rt((0.5, 0), (0, 40), (1000, 110), pivot=(0.5, 0)), "VICTORY!", 96, GOLD,
+    return panel("Win", rt((0.5, 0.5), (0, 0), (1100, 850)), PANEL_CARD, hits=False, children=[
+        label("WinBanner", rt((0.5, 0), (0, 10), (1000, 110), pivot=(0.5, 0)), "VICTORY!", 96, GOLD,
               active=False, oid="winBanner"),
-        obj("StarBanner", rt((0.5, 0), (0, 120), (700, 200), pivot=(0.5, 0)), [], stars(), active=False,
+        obj("StarBanner", rt((0.5, 0), (0, 110), (700, 190), pivot=(0.5, 0)), [], stars(), active=False,
             oid="starBanner"),
         stats,
         territory(),
