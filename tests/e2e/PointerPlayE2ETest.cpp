@@ -1,0 +1,197 @@
+// A player with a mouse: every action below is a press, a drag or a release at a screen point,
+// taken through the same hit testing as the mouse. Nothing is clicked by name and no aim is set.
+#include <gtest/gtest.h>
+
+#include "e2e/BattleScript.h"
+
+namespace parapet::test {
+namespace {
+
+// The headless window is 1280x720, the aspect the screens are laid out for (1920x1080 units), so a
+// point in layout units is that fraction of the window.
+constexpr double kUnitsX = 1920.0;
+constexpr double kUnitsY = 1080.0;
+constexpr double kWindowX = 1280.0;
+constexpr double kWindowY = 720.0;
+
+struct Point {
+    double x;
+    double y;
+};
+
+// Centres of the controls, in layout units from the top-left corner.
+constexpr Point kSoundSwitch{1795, 76};     // top right, beside the coin counter
+constexpr Point kStatNext{960, 880};        // "NEXT" under the win card
+constexpr Point kContinue{960, 765};        // "CONTINUE" under the reward progress
+constexpr Point kRevive{960, 671};          // "REVIVE" in the offer to keep fighting
+constexpr Point kRetry{960, 985};           // "RETRY" at the bottom of the defeat screen
+constexpr Point kBattlefield{960, 540};     // the middle of the view: the fire control
+
+json At(double t, const char* phase, double x, double y) {
+    return {{"at", t}, {"pointer", phase}, {"x", x}, {"y", y}};
+}
+
+// A press and release on a control.
+void Press(std::vector<json>& script, double t, Point p) {
+    script.push_back(At(t, "down", p.x / kUnitsX, p.y / kUnitsY));
+    script.push_back(At(t + 0.1, "up", p.x / kUnitsX, p.y / kUnitsY));
+}
+
+// The pointer held on the battlefield: drags in pixels turn the aim (a tenth of a degree a pixel),
+// rests keep it where it is while the gun fires at what lies under the crosshair.
+class Hold {
+public:
+    Hold(std::vector<json>& script, double t) : script_(script), t_(t) {
+        x_ = kBattlefield.x / kUnitsX;
+        y_ = kBattlefield.y / kUnitsY;
+        script_.push_back(At(t_, "down", x_, y_));
+    }
+    void Rest(double seconds) {
+        const double end = t_ + seconds;
+        for (t_ += 0.1; t_ < end; t_ += 0.1) script_.push_back(At(t_, "move", x_, y_));
+        t_ = end;
+    }
+    void Drag(double dxPixels, double seconds) {
+        constexpr int kSteps = 10;
+        for (int i = 1; i <= kSteps; ++i)
+            script_.push_back(At(t_ + seconds * i / kSteps, "move", x_ + dxPixels / kWindowX * i / kSteps, y_));
+        x_ += dxPixels / kWindowX;
+        t_ += seconds;
+    }
+    double Release() {
+        script_.push_back(At(t_, "up", x_, y_));
+        return t_;
+    }
+
+private:
+    std::vector<json>& script_;
+    double t_;
+    double x_ = 0;
+    double y_ = 0;
+};
+
+// Level 1 from the first fire position: the middle soldier stands in the line of the view, the
+// other two 16 degrees to each side. Each is held in the crosshair until he falls.
+double WinLevelOne(std::vector<json>& script, double t) {
+    Hold hold(script, t);
+    hold.Rest(3.0);
+    hold.Drag(-160, 0.5);
+    hold.Rest(3.5);
+    hold.Drag(320, 0.8);
+    hold.Rest(3.6);
+    return hold.Release();
+}
+
+bool LevelWon(const json& r) { return IsLevelEnd(r, "LevelComplete", 1); }
+bool SceneLoaded(const json& r, int index) { return r["kind"] == "scene" && r["index"] == index; }
+
+TEST(PointerPlayE2E, LevelOneIsWonByHoldingAndDraggingAndItsResultsLeadOnToLevelTwo) {
+    RunFolder f("pointer-win");
+    std::vector<json> script;
+    // Before 1.5 s the loading screen of a first launch still covers the battle.
+    const double end = WinLevelOne(script, 2.0);
+    const double results = end + 12;
+    for (const char* o : {"Results/Win/Stats/Kills", "Results/Win/StarBanner", "GameManager"})
+        script.push_back({{"at", results}, {"dump", o}});
+    Press(script, results + 0.5, kStatNext);
+    Press(script, results + 4.0, kContinue);
+    script.push_back({{"at", results + 8}, {"quit", true}});
+    WriteScript(f.path() / "script.jsonl", script);
+
+    GameRun run = RunGame(Args(f, static_cast<int>((results + 30) * 60)), f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const int won = FirstIndex(run, LevelWon);
+    ASSERT_GE(won, 0) << "the three soldiers did not fall";
+    EXPECT_GE(FirstIndex(run, [](const json& r) { return SceneLoaded(r, 3); }, won), 0)
+        << "NEXT and CONTINUE did not open level 2";
+    EXPECT_EQ(run.LastSetting("Level"), 2);
+
+    auto kills = Dumps(run, "Results/Win/Stats/Kills");
+    ASSERT_EQ(kills.size(), 1u);
+    EXPECT_EQ(Field(kills[0], "Text", "text"), json("KILLS : 3"));
+    auto stars = Dumps(run, "Results/Win/StarBanner");
+    ASSERT_EQ(stars.size(), 1u);
+    int shown = 0;
+    for (const json& child : stars[0]["children"])
+        if (child["name"].get<std::string>().rfind("Star", 0) == 0 && child["active"] == true) ++shown;
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(run.LastSetting("star"), shown);
+}
+
+// Left alone, level 1 runs out of time. REVIVE gives 300 s more and the level is then won by hand.
+TEST(PointerPlayE2E, ATimeOutIsRevivedByItsControlAndTheLevelIsThenWon) {
+    RunFolder f("pointer-revive");
+    std::vector<json> script;
+    constexpr double kOffer = 123.0;  // 120 s, then one second to the defeat screen and half to the offer
+    script.push_back({{"at", kOffer - 0.2}, {"dump", "Results/Defeat/DefeatStats/Reason"}});
+    Press(script, kOffer, kRevive);
+    const double end = WinLevelOne(script, kOffer + 1.0);
+    script.push_back({{"at", end + 12}, {"dump", "Timer"}});
+    script.push_back({{"at", end + 12.1}, {"quit", true}});
+    WriteScript(f.path() / "script.jsonl", script);
+
+    std::vector<std::string> args = Args(f, static_cast<int>((end + 30) * 30));
+    args.insert(args.end(), {"--fps", "30"});
+    GameRun run = RunGame(args, f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const int lost = FirstIndex(run, [](const json& r) { return IsLevelEnd(r, "LevelFail", 1); });
+    ASSERT_GE(lost, 0);
+    auto reason = Dumps(run, "Results/Defeat/DefeatStats/Reason");
+    ASSERT_EQ(reason.size(), 1u);
+    EXPECT_EQ(Field(reason[0], "Text", "text"), json("TIME OUT"));
+    const int revived = FirstIndex(run, [](const json& r) { return IsAnalytics(r, "progression", "Revive"); }, lost);
+    ASSERT_GT(revived, lost) << "the REVIVE control was not reached";
+    const int won = FirstIndex(run, LevelWon, revived);
+    ASSERT_GT(won, revived) << "the level was not won after the revive";
+    auto timer = Dumps(run, "Timer");
+    ASSERT_EQ(timer.size(), 1u);
+    EXPECT_EQ(Field(timer[0], "TimeCounter", "totalTime"), 300.0);
+}
+
+// After a loss the RETRY control comes five seconds after the revive offer and starts the level again.
+TEST(PointerPlayE2E, RetryAfterALossStartsTheLevelAgain) {
+    RunFolder f("pointer-retry");
+    std::vector<json> script;
+    Press(script, 129.0, kRetry);
+    script.push_back({{"at", 131.0}, {"quit", true}});
+    WriteScript(f.path() / "script.jsonl", script);
+    std::vector<std::string> args = Args(f, 131 * 30);
+    args.insert(args.end(), {"--fps", "30"});
+
+    GameRun run = RunGame(args, f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const int lost = FirstIndex(run, [](const json& r) { return IsLevelEnd(r, "LevelFail", 1); });
+    ASSERT_GE(lost, 0);
+    const int reloaded = FirstIndex(run, [](const json& r) { return SceneLoaded(r, 2); }, lost);
+    ASSERT_GT(reloaded, lost) << "RETRY did not load level 1 again";
+    EXPECT_GE(FirstIndex(run, [](const json& r) {
+                  return IsAnalytics(r, "event", "level_start") && r["params"] == json{{"Level", "1"}};
+              }, reloaded),
+              0);
+    EXPECT_EQ(run.LastSetting("Level"), 1) << "a loss keeps the stored level";
+}
+
+// The sound switch in the top right: one press stops the music, the next starts it again.
+TEST(PointerPlayE2E, TheSoundSwitchStopsAndStartsTheMusic) {
+    RunFolder f("pointer-sound");
+    std::vector<json> script;
+    const double times[] = {3.0, 3.5, 4.5, 5.0, 6.0, 6.5};
+    for (double t : times) script.push_back({{"at", t}, {"dump", "Music"}});
+    Press(script, 3.8, kSoundSwitch);
+    Press(script, 5.5, kSoundSwitch);
+    script.push_back({{"at", 6.6}, {"quit", true}});
+    WriteScript(f.path() / "script.jsonl", script);
+
+    GameRun run = RunGame(Args(f, 7 * 60, 1), f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto music = Dumps(run, "Music");
+    ASSERT_EQ(music.size(), 6u);
+    auto at = [&music](size_t i) { return Field(music[i], "AudioSource", "time").get<double>(); };
+    EXPECT_GT(at(1), at(0) + 0.4) << "the music plays at the start";
+    EXPECT_EQ(at(3), at(2)) << "the first press stops it";
+    EXPECT_GT(at(5), at(4) + 0.4) << "the second press starts it again";
+    EXPECT_EQ(CountIf(run, [](const json& r) { return IsAnalytics(r, "event", "Mute"); }), 2);
+}
+
+}  // namespace
+}  // namespace parapet::test
