@@ -209,7 +209,7 @@ def battle_buttons():
                                              "0", 44, WHITE, oid="ammoCount"),
                                        label("Caption", rt((0, 1), (0, -4), (0, 34), pivot=(0.5, 1), anchor_max=(1, 1)),
                                              "AMMO", 24, [0.8, 0.8, 0.8, 1])])],
-                        active=False, oid="reloadBtn")
+                        oid="reloadBtn")
     grenade = button("Grenade_Btn", rt((1, 1), (-280, -40), (190, 150)), "GRENADE",
                      call("#gm:GameManager", "ButtonClick", "#self"), ORANGE, 30, icon="\u2739",
                      extra=[{"type": "Animator"}],
@@ -307,7 +307,7 @@ def power_up_panel():
     ] + tiles + [
         obj("PowerUpTap", rt((0.5, 1), (0, -142), (900, 46), pivot=(0.5, 1)),
             [text("TAP A POWER-UP, THEN START", 32, GOLD)], active=False),
-        button("Start_Btn", rt((0.5, 1), (0, -24), (420, 110), pivot=(0.5, 1)), "START \u25b6",
+        button("Continue_Btn", rt((0.5, 1), (0, -24), (420, 110), pivot=(0.5, 1)), "START \u25b6",
                call(PANEL_REF, "OnStartGame"), ORANGE, 48),
         obj("OutOfCoin", rt((0.5, 0.5), (0, 0), (760, 150)),
             [image(RED, "rounded", hits=True), text("NOT ENOUGH COINS", 54, WHITE), hide_after(1.5)],

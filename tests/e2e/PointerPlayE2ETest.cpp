@@ -26,6 +26,10 @@ constexpr Point kContinue{960, 765};        // "CONTINUE" under the reward progr
 constexpr Point kRevive{960, 671};          // "REVIVE" in the offer to keep fighting
 constexpr Point kRetry{960, 985};           // "RETRY" at the bottom of the defeat screen
 constexpr Point kBattlefield{960, 540};     // the middle of the view: the fire control
+// The power-up panel's tiles (grenade, rocket, drone, special ammo) and their "BUY" controls.
+constexpr Point Tile(int i) { return {420.0 + 360.0 * i, 520}; }
+constexpr Point Buy(int i) { return {420.0 + 360.0 * i, 740}; }
+constexpr Point kPanelStart{960, 941};
 
 json At(double t, const char* phase, double x, double y) {
     return {{"at", t}, {"pointer", phase}, {"x", x}, {"y", y}};
@@ -191,6 +195,54 @@ TEST(PointerPlayE2E, TheSoundSwitchStopsAndStartsTheMusic) {
     EXPECT_EQ(at(3), at(2)) << "the first press stops it";
     EXPECT_GT(at(5), at(4) + 0.4) << "the second press starts it again";
     EXPECT_EQ(CountIf(run, [](const json& r) { return IsAnalytics(r, "event", "Mute"); }), 2);
+}
+
+// Level 7 with the grenade and the rocket owned: the power-up panel opens with the grenade in stock
+// taken. A press on its tile leaves it, a press on the rocket tile takes the rocket, and BUY under
+// the rocket pays 20 coins for two rockets and starts the battle with the rocket's control.
+TEST(PointerPlayE2E, ThePowerUpPanelTogglesItsChoicesAndABuyStartsTheBattle) {
+    struct Case {
+        int coins;
+        bool bought;
+    };
+    for (const Case c : {Case{100, true}, Case{19, false}}) {
+        SCOPED_TRACE(c.coins);
+        RunFolder f("pointer-powerup");
+        SeedStore(f, {{"Level", 7}, {"Granade", 1}, {"RPG", 1}, {"GrenadeCount", 1}, {"coin", c.coins}});
+        std::vector<json> script;
+        script.push_back({{"at", 2.0}, {"dump", "SelGranade"}});
+        Press(script, 2.2, Tile(0));
+        Press(script, 2.6, Tile(1));
+        script.push_back({{"at", 3.0}, {"dump", "HUD"}});
+        Press(script, 3.2, Buy(1));
+        for (const char* o : {"HUD", "Grenade_Btn", "RPG_Btn", "OutOfCoin", "GameManager"})
+            script.push_back({{"at", 3.6}, {"dump", o}});
+        script.push_back({{"at", 3.7}, {"quit", true}});
+        WriteScript(f.path() / "script.jsonl", script);
+
+        GameRun run = RunGame(Args(f, 4 * 60, 7), f.path() / "trace.jsonl");
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        auto granade = Dumps(run, "SelGranade");
+        ASSERT_EQ(granade.size(), 1u);
+        EXPECT_EQ(Field(granade[0], "PowerUpSelection", "IsSelect"), true) << "the grenade in stock is taken";
+        auto hud = Dumps(run, "HUD");
+        ASSERT_EQ(hud.size(), 2u);
+        EXPECT_EQ(Field(hud[0], "GamePlayPanel", "isGranade"), false) << "its tile leaves it";
+        EXPECT_EQ(Field(hud[0], "GamePlayPanel", "isRPG"), true) << "the rocket tile takes the rocket";
+        const bool started = Field(Dumps(run, "GameManager").at(0), "GameManager", "isGameIn") == true;
+        EXPECT_EQ(started, c.bought);
+        EXPECT_EQ(Active(Dumps(run, "OutOfCoin").at(0)), !c.bought);
+        if (c.bought) {
+            EXPECT_EQ(run.LastSetting("RPGCount"), 2);
+            EXPECT_EQ(run.LastSetting("coin"), c.coins - 20);
+            EXPECT_TRUE(Active(Dumps(run, "RPG_Btn").at(0)));
+            EXPECT_FALSE(Active(Dumps(run, "Grenade_Btn").at(0)));
+            EXPECT_EQ(CountIf(run, [](const json& r) { return IsAnalytics(r, "event", "GP_Purchase_RPG"); }), 1);
+        } else {
+            EXPECT_EQ(run.LastSetting("RPGCount"), 0) << "the stock stays as it was";
+            EXPECT_EQ(run.LastSetting("coin"), json());
+        }
+    }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(SupportWeaponsE2E, AGrenadeMakingTheWavesLastKillsEndsTheWaveOnlyAfterTheTh
     SeedStore(f, {{"Granade", 1}, {"GrenadeCount", 3}});
     std::vector<json> script;
     // The owned grenade opens the power-up choice; its continue control starts the battle.
-    script.push_back({{"at", 1.0}, {"click", "Start_Btn"}});
+    script.push_back({{"at", 1.0}, {"click", "Continue_Btn"}});
     const double t = Fight(script, 1.5, {"Soldier_0"});
     const double release = TakeAimAndRelease(script, t, "Grenade_Btn", "Soldier_1/Head", 10);
     // The grenade flies for less than the second after which the throw ends; the wave end follows
@@ -183,7 +183,7 @@ TEST(SupportWeaponsE2E, ARocketKillsTheSoldiersWithinItsBlastAndSparesThoseBeyon
     RunFolder f("rocket");
     SeedStore(f, {{"RPG", 1}, {"RPGCount", 2}});
     std::vector<json> script;
-    script.push_back({{"at", 1.0}, {"click", "Start_Btn"}});
+    script.push_back({{"at", 1.0}, {"click", "Continue_Btn"}});
     const double release = TakeAimAndRelease(script, 1.5, "RPG_Btn", "Soldier_0/Head", 0);
     for (const char* o : {"Missile", "Soldier_0", "Soldier_1", "Soldier_2", "Drum_0"})
         script.push_back({{"at", release + 0.5}, {"dump", o}});
