@@ -23,6 +23,7 @@ struct Point {
 constexpr Point kSoundSwitch{1795, 76};     // top right, beside the coin counter
 constexpr Point kStatNext{960, 880};        // "NEXT" under the win card
 constexpr Point kContinue{960, 765};        // "CONTINUE" under the reward progress
+constexpr Point kClaimBonus{1025, 605};     // "CLAIM BONUS" beside the coin multiplier
 constexpr Point kRevive{960, 671};          // "REVIVE" in the offer to keep fighting
 constexpr Point kRetry{960, 985};           // "RETRY" at the bottom of the defeat screen
 constexpr Point kBattlefield{960, 540};     // the middle of the view: the fire control
@@ -89,7 +90,7 @@ double WinLevelOne(std::vector<json>& script, double t) {
 bool LevelWon(const json& r) { return IsLevelEnd(r, "LevelComplete", 1); }
 bool SceneLoaded(const json& r, int index) { return r["kind"] == "scene" && r["index"] == index; }
 
-TEST(PointerPlayE2E, LevelOneIsWonByHoldingAndDraggingAndItsResultsLeadOnToLevelTwo) {
+TEST(PointerPlayE2E, LevelOneIsWonByHoldingAndDraggingAndItsBonusIsPaidOnce) {
     RunFolder f("pointer-win");
     std::vector<json> script;
     // Before 1.5 s the loading screen of a first launch still covers the battle.
@@ -97,7 +98,10 @@ TEST(PointerPlayE2E, LevelOneIsWonByHoldingAndDraggingAndItsResultsLeadOnToLevel
     const double results = end + 12;
     for (const char* o : {"Results/Win/Stats/Kills", "Results/Win/StarBanner", "GameManager"})
         script.push_back({{"at", results}, {"dump", o}});
-    Press(script, results + 0.5, kStatNext);
+    // The bonus control is pressed twice: it pays once and is then disabled.
+    Press(script, results + 0.5, kClaimBonus);
+    Press(script, results + 0.8, kClaimBonus);
+    script.push_back({{"at", results + 0.9}, {"dump", "Results"}});
     Press(script, results + 4.0, kContinue);
     script.push_back({{"at", results + 8}, {"quit", true}});
     WriteScript(f.path() / "script.jsonl", script);
@@ -107,7 +111,7 @@ TEST(PointerPlayE2E, LevelOneIsWonByHoldingAndDraggingAndItsResultsLeadOnToLevel
     const int won = FirstIndex(run, LevelWon);
     ASSERT_GE(won, 0) << "the three soldiers did not fall";
     EXPECT_GE(FirstIndex(run, [](const json& r) { return SceneLoaded(r, 3); }, won), 0)
-        << "NEXT and CONTINUE did not open level 2";
+        << "CONTINUE did not open level 2";
     EXPECT_EQ(run.LastSetting("Level"), 2);
 
     auto kills = Dumps(run, "Results/Win/Stats/Kills");
@@ -120,9 +124,16 @@ TEST(PointerPlayE2E, LevelOneIsWonByHoldingAndDraggingAndItsResultsLeadOnToLevel
         if (child["name"].get<std::string>().rfind("Star", 0) == 0 && child["active"] == true) ++shown;
     EXPECT_GE(shown, 1);
     EXPECT_EQ(run.LastSetting("star"), shown);
+
+    const int levelCoins = Field(Dumps(run, "GameManager").at(0), "GameManager", "curLevelCoinCount").get<int>();
+    EXPECT_EQ(levelCoins, 3 * 4);
+    const int multiplier = Field(Dumps(run, "Results").at(0), "GameOver", "muiltipler").get<int>();
+    EXPECT_GE(multiplier, 2);
+    EXPECT_EQ(run.LastSetting("coin"), 500 + levelCoins + levelCoins * multiplier) << "the bonus is paid once";
 }
 
-// Left alone, level 1 runs out of time. REVIVE gives 300 s more and the level is then won by hand.
+// Left alone, level 1 runs out of time. REVIVE gives 300 s more and the level is then won by hand;
+// NEXT and CONTINUE lead on to level 2.
 TEST(PointerPlayE2E, ATimeOutIsRevivedByItsControlAndTheLevelIsThenWon) {
     RunFolder f("pointer-revive");
     std::vector<json> script;
@@ -131,10 +142,12 @@ TEST(PointerPlayE2E, ATimeOutIsRevivedByItsControlAndTheLevelIsThenWon) {
     Press(script, kOffer, kRevive);
     const double end = WinLevelOne(script, kOffer + 1.0);
     script.push_back({{"at", end + 12}, {"dump", "Timer"}});
-    script.push_back({{"at", end + 12.1}, {"quit", true}});
+    Press(script, end + 12.5, kStatNext);
+    Press(script, end + 16.0, kContinue);
+    script.push_back({{"at", end + 18}, {"quit", true}});
     WriteScript(f.path() / "script.jsonl", script);
 
-    std::vector<std::string> args = Args(f, static_cast<int>((end + 30) * 30));
+    std::vector<std::string> args = Args(f, static_cast<int>((end + 40) * 30));
     args.insert(args.end(), {"--fps", "30"});
     GameRun run = RunGame(args, f.path() / "trace.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -150,6 +163,8 @@ TEST(PointerPlayE2E, ATimeOutIsRevivedByItsControlAndTheLevelIsThenWon) {
     auto timer = Dumps(run, "Timer");
     ASSERT_EQ(timer.size(), 1u);
     EXPECT_EQ(Field(timer[0], "TimeCounter", "totalTime"), 300.0);
+    EXPECT_GE(FirstIndex(run, [](const json& r) { return SceneLoaded(r, 3); }, won), 0)
+        << "NEXT and CONTINUE did not open level 2";
 }
 
 // After a loss the RETRY control comes five seconds after the revive offer and starts the level again.
