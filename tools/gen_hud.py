@@ -130,11 +130,14 @@ def crosshair():
     arm = 6
     length = 34
     gap = 14
+    # The cross turns red while the gun fires at an enemy under it.
+    tint = {"type": "BoolTint", "animator": "#crosshair:Animator", "parameter": "IsAim",
+            "onColor": [1, 0.15, 0.1, 1], "offColor": WHITE}
     bars = [
-        obj("Up", rt((0.5, 0.5), (0, -gap - length / 2), (arm, length)), [image(WHITE)]),
-        obj("Down", rt((0.5, 0.5), (0, gap + length / 2), (arm, length)), [image(WHITE)]),
-        obj("Left", rt((0.5, 0.5), (-gap - length / 2, 0), (length, arm)), [image(WHITE)]),
-        obj("Right", rt((0.5, 0.5), (gap + length / 2, 0), (length, arm)), [image(WHITE)]),
+        obj("Up", rt((0.5, 0.5), (0, -gap - length / 2), (arm, length)), [image(WHITE), tint]),
+        obj("Down", rt((0.5, 0.5), (0, gap + length / 2), (arm, length)), [image(WHITE), tint]),
+        obj("Left", rt((0.5, 0.5), (-gap - length / 2, 0), (length, arm)), [image(WHITE), tint]),
+        obj("Right", rt((0.5, 0.5), (gap + length / 2, 0), (length, arm)), [image(WHITE), tint]),
         obj("Dot", rt((0.5, 0.5), (0, 0), (8, 8)), [image(RED, "circle")]),
     ]
     return obj("Crosshair", rt((0.5, 0.5), (0, 0), (120, 120)), [
@@ -167,35 +170,35 @@ def health_bar():
 def top_centre():
     segments = []
     for i in range(3):
-        x = -120 + i * 120
-        segments.append(obj(f"Slot{i + 1}", rt((0.5, 0), (x, 98), (100, 22), pivot=(0.5, 0)),
+        x = -100 + i * 100
+        segments.append(obj(f"Slot{i + 1}", rt((0.5, 0), (x, 98), (84, 22), pivot=(0.5, 0)),
                             [image([1, 1, 1, 0.25], "rounded")]))
     for i in range(3):
-        x = -120 + i * 120
-        segments.append(obj(f"Wave{i + 1}", rt((0.5, 0), (x, 98), (100, 22), pivot=(0.5, 0)),
+        x = -100 + i * 100
+        segments.append(obj(f"Wave{i + 1}", rt((0.5, 0), (x, 98), (84, 22), pivot=(0.5, 0)),
                             [image(GOLD, "rounded"), {"type": "Animator"}], active=False))
-    fills = [obj(f"Fill{i + 1}", rt((0.5, 0), (-60 + i * 120, 104), (20, 10), pivot=(0.5, 0)),
+    fills = [obj(f"Fill{i + 1}", rt((0.5, 0), (-50 + i * 100, 104), (16, 10), pivot=(0.5, 0)),
                  [image([1, 1, 1, 0.6]), {"type": "Animator", "enabled": False}]) for i in range(2)]
-    return panel("TopCentre", rt((0.5, 0), (0, 20), (640, 136)), hits=False, children=[
+    return panel("TopCentre", rt((0.5, 0), (0, 20), (560, 136)), hits=False, children=[
         label("TimeText", rt((0.5, 0), (0, 6), (380, 84), pivot=(0.5, 0)), "02:00", 60, oid="timeText"),
-        label("WaveCaption", rt((0.5, 0), (-250, 92), (110, 34), pivot=(0.5, 0)), "WAVE", 26,
+        label("WaveCaption", rt((0.5, 0), (-210, 92), (100, 34), pivot=(0.5, 0)), "WAVE", 26,
               [0.8, 0.8, 0.8, 1]),
     ] + segments + fills)
 
 
 def top_right():
-    coin_counter = obj("CoinCounter", rt((0, 0), (16, 16), (300, 80)),
+    coin_counter = obj("CoinCounter", rt((0, 0), (16, 16), (250, 80)),
                        [image([1, 0.8, 0.2, 0], "rounded"), {"type": "Animator"},
                         {"type": "TriggerFlash", "trigger": "Anim", "color": [1, 0.8, 0.2, 0.45], "seconds": 0.15}], [
                            obj("CoinIcon", rt((0, 0.5), (0, 0), (60, 60), pivot=(0, 0.5)), [image(GOLD, "circle")]),
-                           label("CoinText", rt((0, 0.5), (76, 0), (220, 70), pivot=(0, 0.5)), "0", 48, GOLD,
+                           label("CoinText", rt((0, 0.5), (72, 0), (178, 70), pivot=(0, 0.5)), "0", 48, GOLD,
                                  "MiddleLeft", oid="coinText"),
                        ], oid="coinCounter")
     sound_on = button("SoundOn_Btn", rt((1, 0), (-16, 16), (170, 80)), "\u266a ON",
                       call(PANEL_REF, "MuteAudio", False), GREEN, 36, active=False, oid="soundOn")
     sound_off = button("SoundOff_Btn", rt((1, 0), (-16, 16), (170, 80)), "\u266a OFF",
                        call(PANEL_REF, "MuteAudio", True), GREY, 36, active=False, oid="soundOff")
-    return panel("TopRight", rt((1, 0), (-24, 20), (520, 112)), hits=False,
+    return panel("TopRight", rt((1, 0), (-24, 20), (470, 112)), hits=False,
                  children=[coin_counter, sound_on, sound_off])
 
 
@@ -242,7 +245,7 @@ def banners():
         obj("Hit", stretch(), [image([0.85, 0.05, 0.05, 0.0]), {"type": "Animator"},
                                {"type": "TriggerFlash", "trigger": "Hit", "color": [0.85, 0.05, 0.05, 0.4],
                                 "seconds": 0.35}], oid="hit"),
-        obj("OffScreen", stretch(), [], active=False),
+        obj("OffScreen", stretch(), [{"type": "IndicatorLayer"}], active=False),
     ]
 
 
