@@ -236,10 +236,10 @@ def banners():
         obj("Reloading", rt((0.5, 0.5), (0, 110), (420, 70)),
             [image([0, 0, 0, 0.55], "rounded"), text("RELOADING\u2026", 40, WHITE)], active=False,
             oid="reloading"),
-        obj("FireTutorial", rt((0.5, 1), (0, -60), (1200, 80), pivot=(0.5, 1)),
+        obj("FireTutorial", rt((0.5, 0.5), (0, 190), (1100, 80)),
             [image([0, 0, 0, 0.55], "rounded"),
              text("HOLD ON THE BATTLEFIELD TO STEP OUT \u2022 DRAG TO AIM", 34, WHITE)], active=False),
-        obj("GranadeTutorial", rt((1, 1), (-490, -60), (420, 110), pivot=(1, 1)),
+        obj("GranadeTutorial", rt((1, 1), (-280, -400), (420, 110), pivot=(1, 1)),
             [image([0, 0, 0, 0.55], "rounded"), text("TAP GRENADE, AIM THE ARC, LET GO TO THROW", 28, WHITE)],
             active=False),
         obj("Hit", stretch(), [image([0.85, 0.05, 0.05, 0.0]), {"type": "Animator"},
@@ -272,16 +272,16 @@ CHOICES = [  # (object, id, title, glyph, colour, purchase method)
 
 
 def choice(index, name, pid, title, glyph, color, purchase):
+    """One power-up of the panel: the tile that takes or leaves it and, under it, its purchase. Both
+    show only for a power-up the player owns."""
     x = -540 + index * 360
     oid = "sel" + name[3:]
     mark = obj("Mark", stretch(-8), [image(GOLD, "rounded")], [
         obj("Inner", stretch(8), [image(PANEL_LIGHT, "rounded")]),
         label("Taken", rt((0.5, 0), (0, 14), (300, 40), pivot=(0.5, 0)), "\u2714 TAKEN", 30, GOLD),
     ], active=False)
-    tile = obj(name, rt((0.5, 0.5), (x, -20), (320, 330)), [
+    pick = obj("Pick", rt((0.5, 0), (0, 0), (320, 330), pivot=(0.5, 0)), [
         image(PANEL_LIGHT, "rounded", hits=True),
-        {"type": "PowerUpSelection", "powerUpID": pid, "select": f"#{oid}/Mark",
-         "powerUpCount": f"#{oid}/Stock/Value:Text", "outOfCoin": "#outOfCoin"},
         {"type": "Button", "onClick": [call(f"#{oid}:PowerUpSelection", "OnSelectPowerUP"),
                                        call(PANEL_REF, "PowerUpSeletion", pid)]},
     ], [
@@ -293,16 +293,17 @@ def choice(index, name, pid, title, glyph, color, purchase):
                   [0.8, 0.8, 0.8, 1], "MiddleRight"),
             label("Value", rt((1, 0.5), (0, 0), (70, 50), pivot=(1, 0.5)), "0", 36, GOLD, "MiddleLeft"),
         ]),
-    ], active=False, oid=oid)
-    buy = button(f"Buy{name[3:]}_Btn", rt((0.5, 0.5), (x, 200), (320, 86)), "BUY +2  \u25cf 20",
+    ])
+    buy = button("Buy_Btn", rt((0.5, 1), (0, 0), (320, 86), pivot=(0.5, 1)), "BUY +2  \u25cf 20",
                  call(PANEL_REF, purchase), GREEN, 34)
-    return tile, buy
+    return obj(name, rt((0.5, 0.5), (x, 20), (320, 430)), [
+        {"type": "PowerUpSelection", "powerUpID": pid, "select": f"#{oid}/Pick/Mark",
+         "powerUpCount": f"#{oid}/Pick/Stock/Value:Text", "outOfCoin": "#outOfCoin"},
+    ], [pick, buy], active=False, oid=oid)
 
 
 def power_up_panel():
-    tiles = []
-    for i, c in enumerate(CHOICES):
-        tiles.extend(choice(i, *c))
+    tiles = [choice(i, *c) for i, c in enumerate(CHOICES)]
     return panel("PowerUpPanel", rt((0.5, 0.5), (0, 0), (1480, 880)), PANEL, active=False, children=[
         label("Title", rt((0.5, 0), (0, 30), (1300, 80), pivot=(0.5, 0)), "CHOOSE YOUR POWER-UPS", 60, GOLD),
         label("Hint", rt((0.5, 0), (0, 110), (1300, 50), pivot=(0.5, 0)),

@@ -28,8 +28,8 @@ constexpr Point kRevive{960, 671};          // "REVIVE" in the offer to keep fig
 constexpr Point kRetry{960, 985};           // "RETRY" at the bottom of the defeat screen
 constexpr Point kBattlefield{960, 540};     // the middle of the view: the fire control
 // The power-up panel's tiles (grenade, rocket, drone, special ammo) and their "BUY" controls.
-constexpr Point Tile(int i) { return {420.0 + 360.0 * i, 520}; }
-constexpr Point Buy(int i) { return {420.0 + 360.0 * i, 740}; }
+constexpr Point Tile(int i) { return {420.0 + 360.0 * i, 510}; }
+constexpr Point Buy(int i) { return {420.0 + 360.0 * i, 732}; }
 constexpr Point kPanelStart{960, 941};
 
 json At(double t, const char* phase, double x, double y) {
