@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "e2e/Picture.h"
 
 namespace parapet::test {
@@ -37,6 +39,27 @@ TEST(ScreenshotE2E, TheFirstBattleShowsTheHudAndTheSoldiers) {
         }
     EXPECT_GT(hudText, 300) << "the level, timer and coin labels";
     EXPECT_GT(soldiers, 800) << "the soldiers of the first wave";
+}
+
+// Held on the battlefield, the player steps out into the fire view: the crosshair in the middle of
+// the screen rests on the middle soldier and turns red while the gun fires at him.
+TEST(ScreenshotE2E, TheFireViewShowsARedCrosshairOnTheSoldierUnderIt) {
+    RunFolder f("fire-shot");
+    {
+        std::ofstream script(f.path() / "fire.jsonl");
+        script << R"({"at": 2.0, "pointer": "down", "x": 0.5, "y": 0.5})" << "\n";
+        for (int k = 1; k < 8; ++k)
+            script << R"({"at": )" << 2.0 + 0.1 * k << R"(, "pointer": "move", "x": 0.5, "y": 0.5})" << "\n";
+    }
+    Picture p;
+    GameRun run = Shoot(f, "fire-view", 165, p, {"--script", (f.path() / "fire.jsonl").string(), "--level", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    // The bars left and right of the middle, clear of the soldier's own red highlight.
+    const int cx = p.width / 2, cy = p.height / 2;
+    EXPECT_GT(p.CountNear({cx - 31, cy - 3, cx - 11, cy + 3}, 255, 38, 26, 40), 40) << "the left bar, red";
+    EXPECT_GT(p.CountNear({cx + 11, cy - 3, cx + 31, cy + 3}, 255, 38, 26, 40), 40) << "the right bar, red";
+    const Region ammo{p.width - 180, p.height - 200, p.width - 20, p.height - 130};
+    EXPECT_GT(p.CountNear(ammo, 255, 255, 255, 30), 100) << "the ammo counter's digits";
 }
 
 }  // namespace
