@@ -22,6 +22,7 @@ struct Options {
     int windowHeight = 720;
     bool fullscreen = false;
     std::string gpuName;         ///< pretend to be this GPU (quality tiers)
+    bool dev = false;            ///< development keys and the device readout on every screen
 };
 
 /// Parses the command line. Returns nullopt after printing help or the version (exitCode 0) or

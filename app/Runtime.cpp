@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "app/CrashHandler.h"
+#include "app/ScriptDump.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/MainThread.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
@@ -72,7 +74,12 @@ bool Runtime::Start() {
         return false;
     }
     trace_.KeepInMemory(false);
-    if (options_.headless) Log::SetEcho(false);
+    if (options_.headless) {
+        Log::SetEcho(false);
+        // No window: the UI is laid out and pressed at the size a window would have.
+        Screen::width = options_.windowWidth;
+        Screen::height = options_.windowHeight;
+    }
 
     std::optional<fs::path> dataOverride;
     if (!options_.dataDir.empty()) dataOverride = fs::path(options_.dataDir);
@@ -85,6 +92,7 @@ bool Runtime::Start() {
     so.offline = options_.offline;
     auto services = std::make_unique<Services>(so);
     if (!options_.gpuName.empty()) services->device.SetGpuName(options_.gpuName);
+    services->device.SetDevMode(options_.dev);
     auto store = std::make_unique<SettingsStore>(folders.Data() / "settings.db");
     platform_ = std::make_unique<Platform>(std::move(store), std::move(folders),
                                            TextAssets(TextAssets::DefaultRoot(content)), std::move(services));
@@ -190,12 +198,7 @@ void Runtime::Frame(double seconds) {
 
 void Runtime::HandleScriptEntry(const nlohmann::json& entry) {
     if (entry.contains("dump")) {
-        std::string name = entry["dump"].get<std::string>();
-        SceneObject* o = world_->FindIncludingInactive(name);
-        if (o)
-            trace_.Record("dump", {{"object", name}, {"state", DumpObject(*o)}});
-        else
-            trace_.Record("dump", {{"object", name}, {"state", nullptr}});
+        trace_.Record("dump", DumpRecord(*world_, entry["dump"].get<std::string>()));
     } else if (entry.contains("focus")) {
         std::string what = entry["focus"].get<std::string>();
         Loader* loader = Loader::instance;

@@ -8,6 +8,9 @@
 #include "engine/core/Screen.h"
 #include "engine/render/QualityLevels.h"
 
+// Last: the X11 headers that come with it define short macros (None, Bool, Status).
+#include <SDL_syswm.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 // SDL's video start opens the desktop bus and leaves one allocation inside libdbus that nothing
 // can free; the leak checker is told about it once for every program that links the engine.
@@ -41,6 +44,28 @@ void PinLoadedLibraries() {
         },
         nullptr);
 }
+
+// The size of the X window itself. SDL reports the size it asked the window manager for, which
+// the window gets later or, without a window manager that honours fullscreen, never.
+bool X11WindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
+
+constexpr Uint32 kFullscreenWaitMs = 1000;
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
@@ -81,6 +106,9 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_MakeCurrent(w->window_, w->context_);
     PinLoadedLibraries();
     w->fullscreen_ = options.fullscreen;
+    w->windowed_.w = std::max(options.width, 1);
+    w->windowed_.h = std::max(options.height, 1);
+    if (options.fullscreen) w->fullscreenAsked_ = std::max<Uint32>(SDL_GetTicks(), 1);
     w->UpdateScreen();
     Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -98,8 +126,20 @@ Window::~Window() {
 }
 
 void Window::UpdateScreen() {
-    Screen::width = std::max(Width(), 1);
-    Screen::height = std::max(Height(), 1);
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    // X11 does no density scaling of its own: the drawable is the window.
+    if (X11WindowSize(window_, w, h)) {
+        dw = w;
+        dh = h;
+    }
+    width_ = std::max(w, 1);
+    height_ = std::max(h, 1);
+    drawableWidth_ = std::max(dw, 1);
+    drawableHeight_ = std::max(dh, 1);
+    Screen::width = width_;
+    Screen::height = height_;
 }
 
 bool Window::PollEvents(const std::function<void(const SDL_Event&)>& forward) {
@@ -107,15 +147,33 @@ bool Window::PollEvents(const std::function<void(const SDL_Event&)>& forward) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) keepGoing = false;
-        if (event.type == SDL_WINDOWEVENT) {
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
-                UpdateScreen();
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE && event.window.windowID == SDL_GetWindowID(window_))
-                keepGoing = false;
-        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+            event.window.windowID == SDL_GetWindowID(window_))
+            keepGoing = false;
         if (forward) forward(event);
     }
+    UpdateScreen();
+    CheckFullscreenFollowed();
     return keepGoing;
+}
+
+void Window::CheckFullscreenFollowed() {
+    if (!fullscreen_ || borderless_ || fullscreenAsked_ == 0) return;
+    SDL_Rect bounds;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || (width_ == bounds.w && height_ == bounds.h)) {
+        fullscreenAsked_ = 0;
+        return;
+    }
+    if (SDL_GetTicks() - fullscreenAsked_ < kFullscreenWaitMs) return;
+    fullscreenAsked_ = 0;
+    Log::Info("window: fullscreen was not granted; covering the display with a borderless window");
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    borderless_ = true;
+    UpdateScreen();
 }
 
 bool Window::IsFullscreenToggle(const SDL_Event& event) {
@@ -127,9 +185,28 @@ bool Window::IsFullscreenToggle(const SDL_Event& event) {
 
 void Window::SetFullscreen(bool on) {
     if (on == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Warning(std::string("fullscreen switch failed: ") + SDL_GetError());
-        return;
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        windowed_.w = width_;
+        windowed_.h = height_;
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Log::Warning(std::string("fullscreen switch failed: ") + SDL_GetError());
+            return;
+        }
+        fullscreenAsked_ = std::max<Uint32>(SDL_GetTicks(), 1);
+    } else {
+        fullscreenAsked_ = 0;
+        if (borderless_) {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        } else if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+            Log::Warning(std::string("fullscreen switch failed: ") + SDL_GetError());
+            return;
+        }
+        // Neither the window manager nor SDL's own idea of the size can be trusted to come back
+        // to the windowed size by themselves.
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        if (borderless_) SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        borderless_ = false;
     }
     fullscreen_ = on;
     UpdateScreen();
@@ -144,30 +221,6 @@ void Window::SwapBuffers() {
         if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 1) SDL_GL_SetSwapInterval(1);
     }
     SDL_GL_SwapWindow(window_);
-}
-
-int Window::Width() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return w;
-}
-
-int Window::Height() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return h;
-}
-
-int Window::DrawableWidth() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return w;
-}
-
-int Window::DrawableHeight() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return h;
 }
 
 }  // namespace parapet

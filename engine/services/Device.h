@@ -34,10 +34,16 @@ public:
     /// Overrides the system check; nullopt goes back to asking the system.
     void SetInternetReachableForTests(std::optional<bool> reachable) { reachableOverride_ = reachable; }
 
+    /// --dev: the development keys (kill the player, end the wave, slide) and the device readout on
+    /// every screen. Off for players, so a stray key press does nothing.
+    bool DevMode() const { return devMode_; }
+    void SetDevMode(bool on) { devMode_ = on; }
+
 private:
     std::string gpuName_ = "Software Renderer";
     int graphicsMemoryMb_ = 0;
     bool forcedOffline_ = false;
+    bool devMode_ = false;
     std::optional<bool> reachableOverride_;
 };
 

@@ -29,6 +29,8 @@ public:
     /// The current platform. Calling it with none made is a programming error.
     static Platform& Get() { return *current_; }
     static bool Exists() { return current_ != nullptr; }
+    /// Whether the run was started with --dev; false with no platform made (behaviour tests).
+    static bool DevMode() { return current_ && current_->services_->device.DevMode(); }
 
     SettingsStore& Store() { return *store_; }
     const DataFolder& Folders() const { return folders_; }

@@ -81,6 +81,26 @@ UISystem::Hit UISystem::HitAt(Vec2 px) const {
 
 SceneObject* UISystem::Raycast(Vec2 px) const { return HitAt(px).element; }
 
+bool UISystem::PressReaches(const SceneObject& object, Vec2 px) const {
+    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return false;
+    Hit hit = HitAt(px);
+    auto atOrAbove = [](const SceneObject* below, const SceneObject& above) {
+        for (const SceneObject* o = below; o; o = o->Parent())
+            if (o == &above) return true;
+        return false;
+    };
+    if (!hit.element || !atOrAbove(hit.element, object)) return false;
+    return !hit.handler || atOrAbove(&object, *hit.handler);
+}
+
+std::optional<UIPlacement> UISystem::PlacementOf(const SceneObject& object) const {
+    if (!object.GetComponent<RectTransform>() && !RootCanvasOf(object)) return std::nullopt;
+    UIPlacement placement;
+    placement.rect = FrameOf(object).Pixels();
+    placement.reachable = PressReaches(object, placement.rect.Center());
+    return placement;
+}
+
 bool UISystem::IsPointerOverUI(Vec2 px) const { return HitAt(px).element != nullptr; }
 
 bool UISystem::PressStartedOverUI(int pointerId) const {

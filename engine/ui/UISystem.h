@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct UIElement {
     Image* image = nullptr;    ///< the enabled Image of the object, or nullptr
     Text* text = nullptr;      ///< the enabled Text of the object, or nullptr
     Color color{1, 1, 1, 1};   ///< the image's colour times its control's tint (or the text's colour)
+};
+
+/// Where a UI object lies on screen and whether a player's press there reaches it.
+struct UIPlacement {
+    Rect rect;               ///< laid out at the current screen size, in pixels, y down
+    bool reachable = false;  ///< a press at the rectangle's centre lands on the object
 };
 
 /// The UI's pointer handling and draw order. Pointer events come in through PointerDown,
@@ -53,6 +60,14 @@ public:
     bool PressStartedOverUI(int pointerId = 0) const;
     /// The topmost element hit at a point, or nullptr.
     SceneObject* Raycast(Vec2 px) const;
+    /// Whether a press at a point lands on `object`, by the same hit testing as the mouse: the
+    /// topmost element there is the object or lies under it, and the control that takes the
+    /// press is the object's own or one above it (so a button and its label both count, and a
+    /// panel does not when a button inside it takes the press). False for an inactive object.
+    bool PressReaches(const SceneObject& object, Vec2 px) const;
+    /// The object's laid-out rectangle and whether a press at its centre reaches it; nullopt
+    /// for an object that is not UI (no RectTransform and no canvas at or above it).
+    std::optional<UIPlacement> PlacementOf(const SceneObject& object) const;
 
     /// Clicks the topmost active, interactable Button or Toggle whose object has this name (for
     /// scripts and tests; nothing needs to be on top of it). False when there is none.

@@ -11,6 +11,7 @@
 #include "engine/math/MathUtil.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/services/Platform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Slider.h"
 #include "game/battle/BattleHelpers.h"
@@ -144,11 +145,12 @@ void PlayerMovement::OnLateFrame() {
     Input* input = world().GetSystem<Input>();
     if (!input) return;
 
-    if (input->GetKeyDown("S")) {
+    const bool dev = Platform::DevMode();
+    if (dev && input->GetKeyDown("S")) {
         AnimBool(anim, "IsSlide", true);
         if (ParticleSystem* p = slideVFX.Get()) p->Play();
     }
-    if (input->GetKeyUp("S")) {
+    if (dev && input->GetKeyUp("S")) {
         AnimBool(anim, "IsSlide", false);
         if (ParticleSystem* p = slideVFX.Get()) p->Stop();
     }

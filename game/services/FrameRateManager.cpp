@@ -96,6 +96,14 @@ void FrameRateManager::OnCreate() {
     StartRoutine(WaitForNextFrame());
 }
 
+void FrameRateManager::OnLateFrame() {
+    SceneObject* panel = deviceReadout.Get();
+    if (!panel) return;
+    SceneObject* loading = loadingScreen.Get();
+    bool show = Platform::DevMode() || (loading && loading->ActiveInHierarchy());
+    if (panel->ActiveSelf() != show) panel->SetActive(show);
+}
+
 Routine FrameRateManager::WaitForNextFrame() {
     while (true) {
         co_await EndOfFrame();
@@ -113,6 +121,8 @@ PARAPET_COMPONENT(FrameRateManager, t) {
         .Field("sysMemText", &FrameRateManager::sysMemText)
         .Field("grapMemText", &FrameRateManager::grapMemText)
         .Field("qsText", &FrameRateManager::qsText)
+        .Field("deviceReadout", &FrameRateManager::deviceReadout)
+        .Field("loadingScreen", &FrameRateManager::loadingScreen)
         .Field("gpuQulity1", &FrameRateManager::gpuQulity1)
         .Field("gpuQulity2", &FrameRateManager::gpuQulity2)
         .Field("gpuQulity3", &FrameRateManager::gpuQulity3)

@@ -10,9 +10,10 @@
 
 namespace parapet {
 
-/// Picks the quality level from the device's GPU name at start-up, shows a small device readout,
-/// turns vertical sync and the engine's own frame cap off, and then paces every frame itself to
-/// TargetFrameRate with a sleep-then-spin wait at the end of the frame. Lives for the whole run.
+/// Picks the quality level from the device's GPU name at start-up, shows a small device readout
+/// (on the loading screen, or everywhere with --dev), turns vertical sync and the engine's own
+/// frame cap off, and then paces every frame itself to TargetFrameRate with a sleep-then-spin
+/// wait at the end of the frame. Lives for the whole run.
 class FrameRateManager : public Behaviour {
 public:
     int MaxRate = 9999;
@@ -26,6 +27,10 @@ public:
     Ref<Text> sysMemText;
     Ref<Text> grapMemText;
     Ref<Text> qsText;
+    /// The readout's root: shown while `loadingScreen` is up, and on every screen with --dev, so
+    /// it never lies over the menu's or the battle's controls in play.
+    Ref<SceneObject> deviceReadout;
+    Ref<SceneObject> loadingScreen;
 
     /// GPU name lists, weakest (tier 0) to strongest (tier 4); entries are matched as written.
     std::vector<std::string> gpuQulity1;
@@ -43,6 +48,7 @@ public:
     FrameRateManager();
 
     void OnCreate() override;
+    void OnLateFrame() override;
 
     /// The quality tier (0 to 4) for a GPU name with these lists: the first list, weakest first,
     /// with an entry inside the lower-cased name wins; 1 when none matches.

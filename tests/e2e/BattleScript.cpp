@@ -49,6 +49,12 @@ std::vector<std::string> Args(const RunFolder& f, int frames, int level) {
     return args;
 }
 
+std::vector<std::string> DevArgs(const RunFolder& f, int frames, int level) {
+    std::vector<std::string> args = Args(f, frames, level);
+    args.push_back("--dev");
+    return args;
+}
+
 bool IsLog(const json& r, const std::string& text) { return r["kind"] == "log" && r.value("text", "") == text; }
 bool IsAnalytics(const json& r, const std::string& service, const std::string& name) {
     return r["kind"] == "analytics" && r["service"] == service && r["name"] == name;

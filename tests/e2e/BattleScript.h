@@ -23,6 +23,8 @@ std::vector<std::string> Soldiers(int from, int to);
 void WriteScript(const std::filesystem::path& path, std::vector<json> entries);
 /// A headless run of `frames` frames with the folder's script, trace and data (and `--level`).
 std::vector<std::string> Args(const RunFolder& f, int frames, int level = 0);
+/// The same with --dev, for scripts that press the development keys.
+std::vector<std::string> DevArgs(const RunFolder& f, int frames, int level = 0);
 
 /// Index of the first trace record matching `pred` at or after `from`, or -1.
 template <class Pred>

@@ -61,7 +61,7 @@ TEST(DefeatE2E, DeathOutOfCoverOpensTheDefeatScreenAndSendsTheFailRowButKeepsThe
     script.push_back({{"at", kDeath + 8.1}, {"quit", true}});
     WriteScript(f.path() / "script.jsonl", script);
 
-    GameRun run = RunGame(Args(f, 800), f.path() / "trace.jsonl");
+    GameRun run = RunGame(DevArgs(f, 800), f.path() / "trace.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText, "");
     EXPECT_EQ(run.Scenes(), (std::vector<int>{0, 4})) << "a stored level 3 opens its battle directly";
@@ -171,7 +171,7 @@ TEST(DefeatE2E, AReviveResumesTheBattleWithFullHealthAndThreeHundredSecondsAndTh
     WriteScript(f.path() / "script.jsonl", script);
 
     // Script times are game times; the kill camera's slow motion stretches them in frames.
-    GameRun run = RunGame(Args(f, static_cast<int>((end + 50) * 60)), f.path() / "trace.jsonl");
+    GameRun run = RunGame(DevArgs(f, static_cast<int>((end + 50) * 60)), f.path() / "trace.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText, "");
 
@@ -272,7 +272,7 @@ TEST(DefeatE2E, ARevivedPlayerFightsOnFromTheSecondFirePosition) {
     script.push_back({{"at", end + 4.1}, {"quit", true}});
     WriteScript(f.path() / "script.jsonl", script);
 
-    GameRun run = RunGame(Args(f, static_cast<int>((end + 10) * 60), 2), f.path() / "trace.jsonl");
+    GameRun run = RunGame(DevArgs(f, static_cast<int>((end + 10) * 60), 2), f.path() / "trace.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_EQ(run.stderrText, "");
 
@@ -333,7 +333,7 @@ TEST(DefeatE2E, TheTimerRunningOutInCoverLosesTheLevelAsTimeOut) {
         {{"at", 123.4}, {"quit", true}},
     };
     WriteScript(f.path() / "script.jsonl", script);
-    std::vector<std::string> args = Args(f, 124 * 30);
+    std::vector<std::string> args = DevArgs(f, 124 * 30);
     args.insert(args.end(), {"--fps", "30"});
 
     GameRun run = RunGame(args, f.path() / "trace.jsonl");

@@ -7,6 +7,7 @@
 #include "engine/core/Screen.h"
 #include "engine/io/Registry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -178,6 +179,82 @@ TEST(UIControls, TheTopmostElementTakesThePress) {
     m.Tap({480, 50});
     m.Tap({650, 50});
     EXPECT_EQ(m.calls(), (std::vector<std::string>{"click Over_Btn"}));
+}
+
+// A press at an object's centre reaches it only when nothing else takes it there: the hit testing
+// is the mouse's, so every "no" is a control a player cannot press.
+TEST(UIControls, APlacementSaysWhereAnObjectIsAndWhetherAPressAtItsCentreReachesIt) {
+    MenuWorld m;
+    struct Case {
+        const char* object;
+        Rect rect;
+        bool reachable;
+    };
+    const Case cases[] = {
+        {"Canvas/Armory_Btn", {0, 0, 100, 100}, true},      // the label over its centre passes the press on
+        {"Canvas/Armory_Btn/Label", {20, 35, 60, 30}, true},
+        {"Canvas/Locked_Btn", {200, 0, 100, 100}, true},    // not interactable, but nothing lies over it
+        {"Canvas/Under_Btn", {400, 0, 100, 100}, false},    // its neighbour is drawn over its centre
+        {"Canvas/Over_Btn", {450, 0, 100, 100}, true},
+        {"Canvas/Hidden_Btn", {600, 0, 100, 100}, false},   // under the cover of a higher canvas
+        {"Top/Cover", {600, 0, 100, 100}, true},
+        {"Canvas", {0, 0, 1280, 720}, false},               // nothing takes a press at the screen's centre
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        auto placement = m.ui->PlacementOf(*m.w.Find(c.object));
+        ASSERT_TRUE(placement.has_value());
+        EXPECT_FLOAT_EQ(placement->rect.x, c.rect.x);
+        EXPECT_FLOAT_EQ(placement->rect.y, c.rect.y);
+        EXPECT_FLOAT_EQ(placement->rect.width, c.rect.width);
+        EXPECT_FLOAT_EQ(placement->rect.height, c.rect.height);
+        EXPECT_EQ(placement->reachable, c.reachable);
+        EXPECT_EQ(m.ui->PressReaches(*m.w.Find(c.object), placement->rect.Center()), c.reachable);
+    }
+    EXPECT_FALSE(m.ui->PlacementOf(*m.w.Find("Menu")).has_value()) << "not a UI object";
+
+    m.w.Find("Top/Cover")->SetActive(false);
+    EXPECT_TRUE(m.ui->PlacementOf(*m.w.Find("Canvas/Hidden_Btn"))->reachable);
+    m.w.Find("Canvas/Over_Btn")->SetActive(false);
+    EXPECT_TRUE(m.ui->PlacementOf(*m.w.Find("Canvas/Under_Btn"))->reachable);
+    EXPECT_FALSE(m.ui->PlacementOf(*m.w.Find("Canvas/Over_Btn"))->reachable) << "an inactive button";
+}
+
+// Every control anchored to a corner or an edge stays on screen at its anchor, from 4:3 to 21:9
+// and at once after the window changes size (nothing keeps the old layout).
+TEST(UIControls, ControlsKeepTheirAnchorsOnScreenAtEveryAspect) {
+    test::TestWorld w;
+    auto system = std::make_unique<UISystem>(w.world());
+    UISystem* ui = system.get();
+    w.world().AddSystem(std::move(system));
+    ASSERT_TRUE(w.Load(R"({"objects": [{"name": "Canvas", "components": [
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5}], "children": [
+      {"name": "TopBar", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
+         "pivot": [0.5, 0], "sizeDelta": [0, 100]}, {"type": "Image"}]},
+      {"name": "TopLeft", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+         "pivot": [0, 0], "anchoredPosition": [20, 20], "sizeDelta": [300, 120]}, {"type": "Button"}]},
+      {"name": "BottomRight", "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+         "pivot": [1, 1], "anchoredPosition": [-20, -20], "sizeDelta": [300, 120]}, {"type": "Button"}]}]}]})"));
+    const int savedWidth = Screen::width, savedHeight = Screen::height;
+    for (auto [width, height] : {std::pair{1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::width = width;
+        Screen::height = height;
+        const float scale = w.Get<Canvas>("Canvas")->ScaleFactor();
+        Rect topLeft = ui->PlacementOf(*w.Find("Canvas/TopLeft"))->rect;
+        Rect bottomRight = ui->PlacementOf(*w.Find("Canvas/BottomRight"))->rect;
+        Rect bar = ui->PlacementOf(*w.Find("Canvas/TopBar"))->rect;
+        EXPECT_NEAR(topLeft.x, 20 * scale, 0.01f);
+        EXPECT_NEAR(topLeft.y, 20 * scale, 0.01f);
+        EXPECT_NEAR(bottomRight.x + bottomRight.width, static_cast<float>(width) - 20 * scale, 0.01f);
+        EXPECT_NEAR(bottomRight.y + bottomRight.height, static_cast<float>(height) - 20 * scale, 0.01f);
+        EXPECT_NEAR(bar.width, static_cast<float>(width), 0.01f);
+        EXPECT_LT(topLeft.x + topLeft.width, bottomRight.x) << "the corners' controls do not meet";
+        EXPECT_TRUE(ui->PlacementOf(*w.Find("Canvas/TopLeft"))->reachable);
+        EXPECT_TRUE(ui->PlacementOf(*w.Find("Canvas/BottomRight"))->reachable);
+    }
+    Screen::width = savedWidth;
+    Screen::height = savedHeight;
 }
 
 TEST(UIControls, PointerHandlerHearsDownAndTheMatchingUpAnywhere) {

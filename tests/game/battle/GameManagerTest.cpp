@@ -234,8 +234,15 @@ TEST_F(GameManagerTest, AnEmptyMagazineShowsZeroAndReloads) {
     EXPECT_FALSE(w.Find("Reloading")->ActiveSelf());
 }
 
-TEST_F(GameManagerTest, TheKeyNEndsTheWave) {
+TEST_F(GameManagerTest, TheKeyNEndsTheWaveOnlyInDevMode) {
     Build(R"({"name": "GameManager", "components": [{"type": "GameManager", "enemyCount": [3, 3, 3]}]})", 1);
+    input->InjectKey("N", true);
+    w.Step(1);
+    EXPECT_FALSE(gm()->isTransition) << "a player's stray key press does nothing";
+    EXPECT_EQ(gm()->waveIndex, 0);
+    input->InjectKey("N", false);
+    w.Step(1);
+    platform.outside().device.SetDevMode(true);
     input->InjectKey("N", true);
     w.Step(1);
     EXPECT_TRUE(gm()->isTransition);

@@ -79,8 +79,16 @@ TEST_F(PlayerTest, DamageCountsOnlyOutOfCoverAndTheFourHundredFiftyFirstRifleHit
     EXPECT_EQ(player()->totalHealth, 4500);
 }
 
-TEST_F(PlayerTest, TheDevelopmentKeyDKillsOnlyOutOfCover) {
+TEST_F(PlayerTest, TheDevelopmentKeyDKillsOnlyOutOfCoverAndOnlyInDevMode) {
     BuildPlayer();
+    cam()->IsPlayerCover = false;
+    input->InjectKey("D", true);
+    w.Step(1);
+    EXPECT_EQ(player()->totalHealth, 4500) << "a player's stray key press does nothing";
+    input->InjectKey("D", false);
+    w.Step(1);
+    platform.outside().device.SetDevMode(true);
+    cam()->IsPlayerCover = true;
     input->InjectKey("D", true);
     w.Step(1);
     EXPECT_EQ(player()->totalHealth, 4500);

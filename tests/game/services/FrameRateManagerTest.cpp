@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/render/QualityLevels.h"
+#include "support/TestPlatform.h"
 #include "support/TestWorld.h"
 
 namespace parapet {
@@ -113,6 +114,31 @@ TEST_F(FrameRateManagerWorld, EveryFrameEndsOnTheTargetSchedule) {
         EXPECT_NEAR(sim.Now() - start, 90 / c.fps, 0.001);
         EXPECT_NEAR(m->currentFrameTime - start, 90 / c.fps, 1e-6);
         EXPECT_EQ(sim.Sleeps(), 90);
+    }
+}
+
+// The readout shows while the loading screen is up and goes with it; with --dev it stays on every
+// screen.
+TEST_F(FrameRateManagerWorld, TheReadoutShowsOnTheLoadingScreenOrEverywhereInDevMode) {
+    test::TestPlatform platform;
+    for (bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "player");
+        platform.outside().device.SetDevMode(dev);
+        w.world().DestroyAll();
+        ASSERT_TRUE(w.Load(R"({"objects": [
+            {"id": "loading", "name": "LoaderCanvas"},
+            {"id": "readout", "name": "DeviceReadout"},
+            {"name": "Rate", "components": [{"type": "FrameRateManager", "deviceReadout": "#readout",
+                                             "loadingScreen": "#loading"}]}]})"));
+        SceneObject* readout = w.Find("DeviceReadout");
+        w.Step(1);
+        EXPECT_TRUE(readout->ActiveSelf());
+        w.Find("LoaderCanvas")->SetActive(false);
+        w.Step(1);
+        EXPECT_EQ(readout->ActiveSelf(), dev);
+        w.Find("LoaderCanvas")->SetActive(true);
+        w.Step(1);
+        EXPECT_TRUE(readout->ActiveSelf());
     }
 }
 
