@@ -8,6 +8,7 @@
 #include "app/CrashHandler.h"
 #include "app/ScriptDump.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/MainThread.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
@@ -73,7 +74,12 @@ bool Runtime::Start() {
         return false;
     }
     trace_.KeepInMemory(false);
-    if (options_.headless) Log::SetEcho(false);
+    if (options_.headless) {
+        Log::SetEcho(false);
+        // No window: the UI is laid out and pressed at the size a window would have.
+        Screen::width = options_.windowWidth;
+        Screen::height = options_.windowHeight;
+    }
 
     std::optional<fs::path> dataOverride;
     if (!options_.dataDir.empty()) dataOverride = fs::path(options_.dataDir);

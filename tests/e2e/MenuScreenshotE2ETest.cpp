@@ -80,5 +80,49 @@ TEST(MenuScreenshotE2E, TappingTheArmoryTabShowsTheArmoryScreen) {
     EXPECT_EQ(vibrations, (std::vector<int>{50}));
 }
 
+// The device readout (GPU name, memory, quality level) belongs to the loading screen: the menu
+// shows without it, at 16:9 and at 21:9 alike, unless the run has --dev. Its corner, left of the
+// armory tab, is otherwise the tab bar's plain colour. The pictures are kept as
+// screenshots/menu-<size>[-dev].png.
+TEST(MenuScreenshotE2E, TheDeviceReadoutShowsOverTheMenuOnlyWithDev) {
+    struct Case {
+        const char* window;
+        int width, height;
+        bool dev;
+    };
+    const Case cases[] = {
+        {"1280x720", 1280, 720, false},
+        {"1280x720", 1280, 720, true},
+        {"2560x1080", 2560, 1080, false},
+        {"2560x1080", 2560, 1080, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string("menu-") + c.window + (c.dev ? "-dev" : "");
+        SCOPED_TRACE(name);
+        RunFolder f(name);
+        SeedLevelFive(f);
+        std::vector<std::string> extra{"--window", c.window};
+        if (c.dev) extra.push_back("--dev");
+        Picture p;
+        GameRun run = Shoot(f, name, 60, p, extra);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_EQ(p.width, c.width);
+        ASSERT_EQ(p.height, c.height);
+        const Region corner{0, c.height * 93 / 100, c.width * 9 / 100, c.height};
+        const long text = p.CountNear(corner, 135, 138, 143, 30);
+        if (c.dev)
+            EXPECT_GT(text, 100) << "the readout's grey text";
+        else
+            EXPECT_EQ(text, 0) << "no readout";
+        EXPECT_GT(p.CountNear(corner, 15, 20, 31, 6), (corner.x1 - corner.x0) * (corner.y1 - corner.y0) * 8 / 10)
+            << "the tab bar around it";
+        // The tabs keep their anchors at either width: a quarter and three quarters along the bar.
+        const Region armory{c.width / 4 - 20, c.height * 90 / 100, c.width / 4 + 20, c.height * 96 / 100};
+        const Region map{c.width * 3 / 4 - 20, c.height * 90 / 100, c.width * 3 / 4 + 20, c.height * 96 / 100};
+        EXPECT_GT(p.CountNear(armory, 59, 84, 122, 8), 200) << "the armory tab";
+        EXPECT_GT(p.CountNear(map, 59, 84, 122, 8), 200) << "the map tab";
+    }
+}
+
 }  // namespace
 }  // namespace parapet::test

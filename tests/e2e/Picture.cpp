@@ -48,8 +48,9 @@ GameRun Shoot(const RunFolder& folder, const std::string& name, int frames, Pict
     std::filesystem::create_directories("screenshots");
     std::filesystem::path out = std::filesystem::absolute("screenshots/" + name + ".png");
     std::filesystem::remove(out);
-    std::vector<std::string> args{"--screenshot", out.string(), "--frames", std::to_string(frames), "--window",
-                                  "1280x720", "--data-dir", folder.data().string()};
+    std::vector<std::string> args{"--screenshot", out.string(), "--frames", std::to_string(frames), "--data-dir",
+                                  folder.data().string()};
+    if (std::find(extra.begin(), extra.end(), "--window") == extra.end()) args.insert(args.end(), {"--window", "1280x720"});
     args.insert(args.end(), extra.begin(), extra.end());
     GameRun run = RunGame(args, extra.empty() ? std::filesystem::path() : folder.path() / "trace.jsonl");
     if (run.exitCode == 0 && !picture.Load(out)) run.exitCode = -2;

@@ -26,9 +26,9 @@ struct Picture {
     long CountNear(int r, int g, int b, int tolerance) const { return CountNear(All(), r, g, b, tolerance); }
 };
 
-/// Renders `frames` frames at 1280x720 into screenshots/<name>.png beside the test binary (kept as an
-/// artefact of the run) and loads it into `picture`. `extra` arguments go to the game; with any, the
-/// trace goes to the folder's trace.jsonl. A picture that cannot be read gives exit code -2.
+/// Renders `frames` frames at 1280x720 (or the `--window` of `extra`) into screenshots/<name>.png beside
+/// the test binary (kept as an artefact of the run) and loads it into `picture`. `extra` arguments go to
+/// the game; with any, the trace goes to the folder's trace.jsonl. A picture that cannot be read gives exit code -2.
 GameRun Shoot(const RunFolder& folder, const std::string& name, int frames, Picture& picture,
               const std::vector<std::string>& extra = {});
 
