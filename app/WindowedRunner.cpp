@@ -112,7 +112,12 @@ int RunWindowed(const Options& given) {
                 }
                 return;
             }
-            if (input) FeedSdlEvent(*input, event, window->Width(), window->Height());
+            if (!input) return;
+            // SDL gives fingers in 0..1 of the size it takes the window to have, which can differ
+            // from the real size while a fullscreen switch is under way.
+            int sdlWidth = 0, sdlHeight = 0;
+            SDL_GetWindowSize(window->Handle(), &sdlWidth, &sdlHeight);
+            FeedSdlEvent(*input, event, sdlWidth, sdlHeight);
         };
 
         const double step = 1.0 / options.fps;

@@ -11,8 +11,9 @@
 namespace parapet {
 
 /// Picks the quality level from the device's GPU name at start-up, shows a small device readout
-/// (on the loading screen, or everywhere with --dev), turns vertical sync and the engine's own frame cap off, and then paces every frame itself to
-/// TargetFrameRate with a sleep-then-spin wait at the end of the frame. Lives for the whole run.
+/// (on the loading screen, or everywhere with --dev), turns vertical sync and the engine's own
+/// frame cap off, and then paces every frame itself to TargetFrameRate with a sleep-then-spin
+/// wait at the end of the frame. Lives for the whole run.
 class FrameRateManager : public Behaviour {
 public:
     int MaxRate = 9999;
