@@ -9,7 +9,7 @@
 namespace parapet::test {
 namespace {
 
-/// The dumps of `object` in a headless menu run (stored level 5) at a window size, with `script`.
+/// A headless run of 90 frames that opens the menu (stored level 5) at a window size, with `script`.
 GameRun MenuRun(const std::string& name, const std::string& window, std::vector<json> script, bool dev = false) {
     RunFolder f(name);
     SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}});
