@@ -10,12 +10,16 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/VirtualDisplay.h"
 #include "engine/render/Window.h"
 #include "game/startup/Loader.h"
 
 namespace parapet {
+
 namespace {
+
+constexpr long kScreenshotDrawnFrames = 3;
 
 // Rumble on the first game controller that has it; vibration is recorded either way.
 class Rumble {
@@ -131,6 +135,10 @@ int RunWindowed(const Options& given) {
                 dt = std::chrono::duration<double>(now - last).count();
                 last = now;
             }
+            // A screenshot run draws only its last frames: the ones before change nothing it keeps.
+            if (screenshot)
+                if (auto* render = runtime.world().GetSystem<RenderSystem>())
+                    render->drawFrames = frame + kScreenshotDrawnFrames >= options.frames;
             runtime.Frame(dt);
             ++frame;
             if (screenshot && frame >= options.frames) {

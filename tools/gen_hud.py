@@ -236,7 +236,7 @@ def banners():
         obj("Reloading", rt((0.5, 0.5), (0, 110), (420, 70)),
             [image([0, 0, 0, 0.55], "rounded"), text("RELOADING\u2026", 40, WHITE)], active=False,
             oid="reloading"),
-        obj("FireTutorial", rt((0.5, 0.5), (0, 190), (1100, 80)),
+        obj("FireTutorial", rt((0.5, 0.5), (0, 190), (1300, 80)),
             [image([0, 0, 0, 0.55], "rounded"),
              text("HOLD ON THE BATTLEFIELD TO STEP OUT \u2022 DRAG TO AIM", 34, WHITE)], active=False),
         obj("GranadeTutorial", rt((1, 1), (-280, -400), (420, 110), pivot=(1, 1)),

@@ -145,7 +145,7 @@ void RenderSystem::Render(World& world) {
     }
     CompactAll();
     Simulate(world);
-    if (backend_) backend_->Draw(world, *this);
+    if (backend_ && drawFrames) backend_->Draw(world, *this);
     CompactAll();
 }
 

@@ -55,6 +55,9 @@ public:
     /// While set, indicators are drawn only when this object is active in the hierarchy (the
     /// HUD's off-screen marker layer).
     Ref<SceneObject> indicatorLayer;
+    /// Whether frames reach the backend. Off, the render phase still moves cameras and particles;
+    /// only the drawing is skipped (a screenshot run draws just the frames it keeps).
+    bool drawFrames = true;
     bool IndicatorsVisible() const;
 
     /// Named materials for MeshRenderer::material. "Unlit" is defined from the start.

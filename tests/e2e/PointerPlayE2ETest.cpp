@@ -3,89 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "e2e/BattleScript.h"
+#include "e2e/PointerScript.h"
 
 namespace parapet::test {
 namespace {
-
-// The headless window is 1280x720, the aspect the screens are laid out for (1920x1080 units), so a
-// point in layout units is that fraction of the window.
-constexpr double kUnitsX = 1920.0;
-constexpr double kUnitsY = 1080.0;
-constexpr double kWindowX = 1280.0;
-constexpr double kWindowY = 720.0;
-
-struct Point {
-    double x;
-    double y;
-};
-
-// Centres of the controls, in layout units from the top-left corner.
-constexpr Point kSoundSwitch{1795, 76};     // top right, beside the coin counter
-constexpr Point kStatNext{960, 880};        // "NEXT" under the win card
-constexpr Point kContinue{960, 765};        // "CONTINUE" under the reward progress
-constexpr Point kClaimBonus{1025, 605};     // "CLAIM BONUS" beside the coin multiplier
-constexpr Point kRevive{960, 671};          // "REVIVE" in the offer to keep fighting
-constexpr Point kRetry{960, 985};           // "RETRY" at the bottom of the defeat screen
-constexpr Point kBattlefield{960, 540};     // the middle of the view: the fire control
-// The power-up panel's tiles (grenade, rocket, drone, special ammo) and their "BUY" controls.
-constexpr Point Tile(int i) { return {420.0 + 360.0 * i, 510}; }
-constexpr Point Buy(int i) { return {420.0 + 360.0 * i, 732}; }
-constexpr Point kPanelStart{960, 941};
-
-json At(double t, const char* phase, double x, double y) {
-    return {{"at", t}, {"pointer", phase}, {"x", x}, {"y", y}};
-}
-
-// A press and release on a control.
-void Press(std::vector<json>& script, double t, Point p) {
-    script.push_back(At(t, "down", p.x / kUnitsX, p.y / kUnitsY));
-    script.push_back(At(t + 0.1, "up", p.x / kUnitsX, p.y / kUnitsY));
-}
-
-// The pointer held on the battlefield: drags in pixels turn the aim (a tenth of a degree a pixel),
-// rests keep it where it is while the gun fires at what lies under the crosshair.
-class Hold {
-public:
-    Hold(std::vector<json>& script, double t) : script_(script), t_(t) {
-        x_ = kBattlefield.x / kUnitsX;
-        y_ = kBattlefield.y / kUnitsY;
-        script_.push_back(At(t_, "down", x_, y_));
-    }
-    void Rest(double seconds) {
-        const double end = t_ + seconds;
-        for (t_ += 0.1; t_ < end; t_ += 0.1) script_.push_back(At(t_, "move", x_, y_));
-        t_ = end;
-    }
-    void Drag(double dxPixels, double seconds) {
-        constexpr int kSteps = 10;
-        for (int i = 1; i <= kSteps; ++i)
-            script_.push_back(At(t_ + seconds * i / kSteps, "move", x_ + dxPixels / kWindowX * i / kSteps, y_));
-        x_ += dxPixels / kWindowX;
-        t_ += seconds;
-    }
-    double Release() {
-        script_.push_back(At(t_, "up", x_, y_));
-        return t_;
-    }
-
-private:
-    std::vector<json>& script_;
-    double t_;
-    double x_ = 0;
-    double y_ = 0;
-};
-
-// Level 1 from the first fire position: the middle soldier stands in the line of the view, the
-// other two 16 degrees to each side. Each is held in the crosshair until he falls.
-double WinLevelOne(std::vector<json>& script, double t) {
-    Hold hold(script, t);
-    hold.Rest(3.0);
-    hold.Drag(-160, 0.5);
-    hold.Rest(3.5);
-    hold.Drag(320, 0.8);
-    hold.Rest(3.6);
-    return hold.Release();
-}
 
 bool LevelWon(const json& r) { return IsLevelEnd(r, "LevelComplete", 1); }
 bool SceneLoaded(const json& r, int index) { return r["kind"] == "scene" && r["index"] == index; }

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "e2e/BattleScript.h"
 #include "e2e/Picture.h"
+#include "e2e/PointerScript.h"
 
 namespace parapet::test {
 namespace {
@@ -60,6 +62,36 @@ TEST(ScreenshotE2E, TheFireViewShowsARedCrosshairOnTheSoldierUnderIt) {
     EXPECT_GT(p.CountNear({cx + 11, cy - 3, cx + 31, cy + 3}, 255, 38, 26, 40), 40) << "the right bar, red";
     const Region ammo{p.width - 180, p.height - 200, p.width - 20, p.height - 130};
     EXPECT_GT(p.CountNear(ammo, 255, 255, 255, 30), 100) << "the ammo counter's digits";
+}
+
+// Level 1 won by hand: the win card with its gold stars, its statistics and the orange NEXT control.
+TEST(ScreenshotE2E, TheWinScreenShowsItsStarsAndItsNextControl) {
+    RunFolder f("win-shot");
+    std::vector<json> script;
+    const double end = WinLevelOne(script, 2.0);
+    WriteScript(f.path() / "script.jsonl", script);
+    Picture p;
+    // The kill camera's slow motion stretches the last shot; the card is whole some 10 s later.
+    GameRun run = Shoot(f, "win", static_cast<int>((end + 10) * 60), p,
+                        {"--script", (f.path() / "script.jsonl").string(), "--level", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    // Gold (255, 204, 51): the banner and the three stars in the upper half of the card.
+    EXPECT_GT(p.CountNear({400, 160, 880, 280}, 255, 204, 51, 30), 6000) << "the stars";
+    EXPECT_GT(p.CountNear({460, 80, 820, 160}, 255, 204, 51, 30), 3000) << "the banner";
+    EXPECT_GT(p.CountNear({500, 550, 780, 620}, 237, 133, 33, 30), 10000) << "the NEXT control";
+}
+
+// Level 1 left until its time runs out: the defeat screen says why, offers the revive and, five
+// seconds later, the retry.
+TEST(ScreenshotE2E, TheDefeatScreenSaysWhyAndOffersReviveAndRetry) {
+    RunFolder f("defeat-shot");
+    Picture p;
+    GameRun run = Shoot(f, "defeat", 130 * 30, p, {"--fps", "30", "--level", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    // The green REVIVE control in the middle, the orange RETRY control at the bottom.
+    EXPECT_GT(p.CountNear({500, 420, 780, 480}, 56, 168, 77, 30), 8000) << "the revive control";
+    EXPECT_GT(p.CountNear({500, 625, 780, 690}, 237, 133, 33, 30), 8000) << "the retry control";
+    EXPECT_GT(p.CountNear({460, 130, 820, 175}, 255, 255, 255, 20), 1500) << "the reason, in white";
 }
 
 }  // namespace

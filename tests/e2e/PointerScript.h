@@ -1,0 +1,61 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <vector>
+
+// Scripts of a player with a mouse: presses, drags and releases at screen points, taken through the
+// same hit testing as the mouse.
+namespace parapet::test {
+
+using nlohmann::json;
+
+// The headless window is 1280x720, the aspect the screens are laid out for (1920x1080 units), so a
+// point in layout units is that fraction of the window.
+inline constexpr double kUnitsX = 1920.0;
+inline constexpr double kUnitsY = 1080.0;
+inline constexpr double kWindowX = 1280.0;
+inline constexpr double kWindowY = 720.0;
+
+struct Point {
+    double x;
+    double y;
+};
+
+// Centres of the controls, in layout units from the top-left corner.
+inline constexpr Point kSoundSwitch{1795, 76};  // top right, beside the coin counter
+inline constexpr Point kStatNext{960, 880};     // "NEXT" under the win card
+inline constexpr Point kContinue{960, 765};     // "CONTINUE" under the reward progress
+inline constexpr Point kClaimBonus{1025, 605};  // "CLAIM BONUS" beside the coin multiplier
+inline constexpr Point kRevive{960, 671};       // "REVIVE" in the offer to keep fighting
+inline constexpr Point kRetry{960, 985};        // "RETRY" at the bottom of the defeat screen
+inline constexpr Point kBattlefield{960, 540};  // the middle of the view: the fire control
+// The power-up panel's tiles (grenade, rocket, drone, special ammo) and their "BUY" controls.
+constexpr Point Tile(int i) { return {420.0 + 360.0 * i, 510}; }
+constexpr Point Buy(int i) { return {420.0 + 360.0 * i, 732}; }
+
+json At(double t, const char* phase, double x, double y);
+/// A press and release on a control.
+void Press(std::vector<json>& script, double t, Point p);
+
+/// The pointer held on the battlefield: drags in pixels turn the aim (a tenth of a degree a pixel),
+/// rests keep it where it is while the gun fires at what lies under the crosshair.
+class Hold {
+public:
+    Hold(std::vector<json>& script, double t);
+    void Rest(double seconds);
+    void Drag(double dxPixels, double seconds);
+    /// Lets go; returns the time of the release.
+    double Release();
+
+private:
+    std::vector<json>& script_;
+    double t_;
+    double x_ = 0;
+    double y_ = 0;
+};
+
+/// Level 1 from the first fire position: the middle soldier stands in the line of the view, the
+/// other two 16 degrees to each side. Each is held in the crosshair until he falls. Returns the time
+/// of the release.
+double WinLevelOne(std::vector<json>& script, double t);
+
+}  // namespace parapet::test
