@@ -9,6 +9,8 @@
 #include "engine/io/Document.h"
 #include "engine/io/Registry.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
@@ -207,8 +209,13 @@ void PlayerMovement::ImpactHealth(int _impact, Vec3 impactPos) {
     if (RagdollControll* ragdoll = ragdollControll.Get()) {
         ragdoll->transform().SetLocalRotation(Quat(1, 0, 0, 0));
         ragdoll->gameObject().SetActive(true);
+        // The fallen body lies where the player stood; his own hit box must not throw it aside.
+        for (const Ref<Collider>& bone : ragdoll->cols)
+            if (Collider* b = bone.Get())
+                for (Collider* own : gameObject().GetComponents<Collider>()) Physics::IgnoreCollision(*b, *own);
         ragdoll->EnableRagdollComponent();
     }
+    if (GameManager* gm = GameManager::instance) battle::SetActive(gm->deathCamera, true);
     if (AudioManager* audio = AudioManager::instance()) audio->PlaySoldierDeathSound2D();
     if (Rigidbody* body = rb.Get()) body->AddForce(-2.0f * transform().Forward(), ForceMode::VelocityChange);
     if (panel) {
@@ -322,7 +329,12 @@ void PlayerMovement::RunStep(float dt) {
 
 void PlayerMovement::Revive() {
     startHealth = totalHealth = 4500;
-    if (RagdollControll* ragdoll = ragdollControll.Get()) ragdoll->ResetPositions();
+    if (RagdollControll* ragdoll = ragdollControll.Get()) {
+        ragdoll->ResetPositions();
+        // The fallen body is shown only while the player lies dead.
+        if (&ragdoll->gameObject() != &gameObject()) ragdoll->gameObject().SetActive(false);
+    }
+    if (GameManager* gm = GameManager::instance) battle::SetActive(gm->deathCamera, false);
     if (SceneObject* body = thirdPersonRendOBJ.Get()) {
         body->SetActive(true);
         body->transform.SetLocalPosition(Vec3(0));

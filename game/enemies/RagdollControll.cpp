@@ -24,7 +24,8 @@ Ragdoll& RagdollControll::Bones() {
     return ragdoll_;
 }
 
-void RagdollControll::OnFirstFrame() {
+void RagdollControll::RecordStartPose() {
+    posed_ = true;
     startPositions.assign(cols.size(), Vec3{0});
     startRotations.assign(cols.size(), Quat{1, 0, 0, 0});
     for (size_t i = 0; i < cols.size(); ++i) {
@@ -33,12 +34,25 @@ void RagdollControll::OnFirstFrame() {
             startRotations[i] = c->transform().LocalRotation();
         }
     }
-    DisableRagdollComponent();
+}
+
+void RagdollControll::OnFirstFrame() {
+    if (!posed_) RecordStartPose();
+    if (!Bones().IsOn()) DisableRagdollComponent();
 }
 
 void RagdollControll::DisableRagdollComponent() { Bones().SetRagdoll(false); }
 
-void RagdollControll::EnableRagdollComponent() { Bones().SetRagdoll(true); }
+void RagdollControll::EnableRagdollComponent() {
+    // Switched on before its first frame: the pose to come back to is the one it falls from.
+    if (!posed_) RecordStartPose();
+    Bones().SetRagdoll(true);
+}
+
+void RagdollControll::Push(Vec3 velocityChange) {
+    for (auto& b : rbodies)
+        if (Rigidbody* body = b.Get()) body->AddForce(velocityChange, ForceMode::VelocityChange);
+}
 
 void RagdollControll::ResetPositions() {
     DisableRagdollComponent();
