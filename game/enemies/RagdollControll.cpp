@@ -6,6 +6,10 @@
 
 namespace parapet {
 
+namespace {
+constexpr float kTipPerSpeed = 1.5f;  // radians per second of turn per metre per second of blow
+}
+
 PARAPET_COMPONENT(RagdollControll, t) {
     t.Field("cols", &RagdollControll::cols)
         .Field("rbodies", &RagdollControll::rbodies)
@@ -50,8 +54,14 @@ void RagdollControll::EnableRagdollComponent() {
 }
 
 void RagdollControll::Push(Vec3 velocityChange) {
+    // The blow also turns each body over about the level axis across it, so a bone whose origin
+    // (and so its centre of mass) is at its feet topples as well as one held at its middle.
+    const Vec3 tip = kTipPerSpeed * glm::cross(Vec3(0, 1, 0), velocityChange);
     for (auto& b : rbodies)
-        if (Rigidbody* body = b.Get()) body->AddForce(velocityChange, ForceMode::VelocityChange);
+        if (Rigidbody* body = b.Get()) {
+            body->AddForce(velocityChange, ForceMode::VelocityChange);
+            body->angularVelocity += tip;
+        }
 }
 
 void RagdollControll::ResetPositions() {

@@ -32,7 +32,8 @@ public:
     /// Ragdoll off, then every bone back to its recorded local pose.
     void ResetPositions();
     /// Changes the velocity of every bone body at once by `velocityChange` (world metres per
-    /// second): the blow that sends a body over as it falls.
+    /// second) and turns it over toward that direction: the blow that sends a body over as it
+    /// falls.
     void Push(Vec3 velocityChange);
 
 private:
