@@ -102,8 +102,8 @@ GUNS = [
         ],
     },
     {   # 5: the mounted machine gun: a heavy receiver, a cooling jacket, an ammunition box
-        "name": "MachineGun", "at": [0, -0.3, 0.5], "rotation": [0, 0, 0], "tip": [0, 0.01, 1.0],
-        "port": [0.08, 0.03, 0.05], "flash": 1.8, "loop": True,
+        "name": "MachineGun", "at": [0, -0.36, 0.6], "rotation": [0, 0, 0], "tip": [0, 0.01, 1.1],
+        "port": [0.08, 0.03, 0.05], "flash": 3.0, "loop": True,
         "parts": [
             part("Receiver", "Box", [0, 0, 0], [0.14, 0.14, 0.42], STEEL),
             part("Jacket", "Cylinder", [0, 0.01, 0.47], [0.095, 0.52, 0.095], BLACK, ALONG_Z),
@@ -121,6 +121,9 @@ GUNS = [
 
 def mesh_object(p):
     name, mesh, position, size, color, rotation = p
+    if mesh == "Cylinder":
+        # The renderer's cylinder is two units long; the models give lengths.
+        size = [size[0], size[1] / 2, size[2]]
     o = {"name": name, "position": position,
          "components": [{"type": "MeshRenderer", "mesh": mesh, "color": color, "size": size, "castShadows": False}]}
     if rotation:
@@ -134,10 +137,10 @@ def flash(name, gun, color):
     scale = gun["flash"]
     ps = {"type": "ParticleSystem", "playOnAwake": False, "duration": 0.06, "emissionRate": 0,
           "burstCount": 7, "startLifetime": 0.06, "lifetimeVariation": 0.3, "startSpeed": 1.2 * scale,
-          "startSize": 0.07 * scale, "endSizeFactor": 2.2, "startColor": color, "endTint": [1, 0.5, 0.2, 0],
+          "startSize": 0.07 * scale, "endSizeFactor": 2.2, "startColor": color, "endTint": [1, 0.55, 0.2, 0.25],
           "coneAngle": 22, "worldSpace": False, "additive": True, "maxParticles": 40}
     if gun.get("loop"):
-        ps.update({"loop": True, "duration": 0.1, "emissionRate": 90, "burstCount": 4})
+        ps.update({"loop": True, "duration": 0.1, "emissionRate": 120, "burstCount": 6, "startLifetime": 0.08})
     return {"name": name, "position": gun["tip"], "components": [ps]}
 
 
@@ -153,7 +156,7 @@ def shells(gun):
 def gun_template(gun):
     children = [mesh_object(p) for p in gun["parts"]]
     children.append({"name": "Tip", "position": gun["tip"]})
-    children.append(flash("Muzzle", gun, [1, 0.82, 0.35, 1]))
+    children.append(flash("Muzzle", gun, [1, 0.9, 0.55, 1]))
     children.append(flash("AmmoMuzzle", gun, [0.45, 0.8, 1, 1]))
     children.append(shells(gun))
     return {"root": {"name": gun["name"], "position": gun["at"], "rotation": gun["rotation"], "children": children}}

@@ -147,6 +147,19 @@ TEST(BattleWorldE2E, TheKilledPlayerFallsAndTheDeathCameraWatchesHim) {
         EXPECT_NEAR(Coord(camera, axis), Coord(body, axis) + offset[axis].get<float>(), 0.3f) << "axis " << axis;
 }
 
+// Once the player has fired, the soldiers' rounds are heard: their rifles play the gunshot, lower
+// than the player's own.
+TEST(BattleWorldE2E, TheSoldiersShotsAreHeard) {
+    RunFolder f("enemyfire");
+    std::vector<json> script;
+    const double end = Fight(script, 1.1, {"Soldier_0"});
+    WriteScript(f.path() / "script.jsonl", script);
+    GameRun run = RunGame(Args(f, static_cast<int>((end + 3) * 60), 1), f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const int enemyShots = CountIf(run, [](const json& r) { return IsSound(r, "Gunshot") && r["pitch"] < 0.9; });
+    EXPECT_GE(enemyShots, 3) << "a round of three shots at least";
+}
+
 // Before the first shot each soldier walks his beat to and fro between two points; the first shot
 // sends them to cover.
 TEST(BattleWorldE2E, SoldiersPatrolToAndFroBetweenTheirPoints) {
