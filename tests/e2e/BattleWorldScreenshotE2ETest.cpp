@@ -63,5 +63,15 @@ TEST(BattleWorldScreenshotE2E, TheFirstPersonGunIsTheStoredGun) {
     EXPECT_GT(looks[1].flame, 40) << "the machine gun's flame";
 }
 
+// In cover the player sees his own soldier crouched behind the sandbags, not the first-person gun:
+// the rifles come up with the arms in the fire view only.
+TEST(BattleWorldScreenshotE2E, InCoverTheFirstPersonRifleIsPutAway) {
+    RunFolder f("cover-gun");
+    Picture p;
+    GameRun run = Shoot(f, "battle-cover", 150, p, {"--level", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_LT(Measure(p).dark, 5000) << "the carbine hangs in the cover view";
+}
+
 }  // namespace
 }  // namespace parapet::test
