@@ -211,8 +211,12 @@ def environment(slot):
         back = max(s[1] for s in w["soldiers"]) + 6
         children.append(mesh(f"Wall{k}", "Box", [cx, 1.5, back], [16, 3, 0.5], [0.7, 0.65, 0.6, 1]))
         for n, s in enumerate(w["soldiers"]):
-            # A crate behind every soldier's cover spot.
-            children.append(mesh(f"Crate{k}_{n}", "Box", [s[0] + 0.3, 0.5, s[1] + 2], [1.2, 1, 1], [0.55, 0.38, 0.2, 1]))
+            # A crate beside every soldier's cover spot, clear of the ground behind it where a
+            # shot soldier falls.
+            crate = (s[0] + 1.4, s[1] + 1.3)
+            if any(math.dist(crate, d) < 1.6 for d in w["drums"]):
+                crate = (s[0] - 1.4, s[1] + 1.3)
+            children.append(mesh(f"Crate{k}_{n}", "Box", [crate[0], 0.5, crate[1]], [1.2, 1, 1], [0.55, 0.38, 0.2, 1]))
     return {"root": {"name": f"Level_{slot}_Environment", "children": children}}
 
 

@@ -54,8 +54,8 @@ void RagdollControll::EnableRagdollComponent() {
 }
 
 void RagdollControll::Push(Vec3 velocityChange) {
-    // The blow also turns each body over about the level axis across it, so a bone whose origin
-    // (and so its centre of mass) is at its feet topples as well as one held at its middle.
+    // The blow also turns each body about the level axis across it, so it topples instead of
+    // sliding upright over the floor.
     const Vec3 tip = kTipPerSpeed * glm::cross(Vec3(0, 1, 0), velocityChange);
     for (auto& b : rbodies)
         if (Rigidbody* body = b.Get()) {
