@@ -7,10 +7,10 @@
 namespace parapet {
 
 PARAPET_COMPONENT(RagdollControll, t) {
-    t.Field("cols", &RagdollControll::cols)
-        .Field("rbodies", &RagdollControll::rbodies)
-        .Field("startPositions", &RagdollControll::startPositions)
-        .Field("startRotations", &RagdollControll::startRotations)
+    t.Required("cols", &RagdollControll::cols)
+        .Required("rbodies", &RagdollControll::rbodies)
+        .State("startPositions", &RagdollControll::startPositions)
+        .State("startRotations", &RagdollControll::startRotations)
         .Method("EnableRagdollComponent", &RagdollControll::EnableRagdollComponent)
         .Method("DisableRagdollComponent", &RagdollControll::DisableRagdollComponent)
         .Method("ResetPositions", &RagdollControll::ResetPositions);

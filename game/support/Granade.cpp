@@ -21,7 +21,7 @@ namespace parapet {
 
 PARAPET_COMPONENT(Granade, t) {
     t.Field("rigid", &Granade::rigid)
-        .Field("granadeRenderer", &Granade::granadeRenderer)
+        .Required("granadeRenderer", &Granade::granadeRenderer)
         .Field("granadeVFX", &Granade::granadeVFX)
         .Field("impactRadious", &Granade::impactRadious);
 }
