@@ -50,6 +50,11 @@ int TestWorld::LogCount(const std::string& part) const {
     return n;
 }
 
+void TestWorld::UseShippedScenes() {
+    world_.Scenes().SetBuildList(ShippedScenes());
+    UseDocumentScenes(world_, *library_);
+}
+
 std::vector<std::string> TestWorld::ShippedScenes() {
     ContentLibrary library(PARAPET_SOURCE_DIR "/content");
     const Json* build = library.Load("scenes/build");

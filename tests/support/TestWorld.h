@@ -44,6 +44,9 @@ public:
     /// Log lines seen so far whose text contains `part`.
     int LogCount(const std::string& part) const;
 
+    /// Makes the scene manager load the shipped scenes of the build list, as the game does.
+    void UseShippedScenes();
+
     /// The shipped scenes in build order ("scenes/Start", ...).
     static std::vector<std::string> ShippedScenes();
     /// Every shipped template ("templates/Soldier", ...), in name order.

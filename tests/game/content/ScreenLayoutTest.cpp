@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ui/Button.h"
+#include "game/startup/Loader.h"
+#include "support/LayoutCheck.h"
+#include "support/TestPlatform.h"
+#include "support/TestWorld.h"
+
+namespace parapet::test {
+namespace {
+
+/// Phone-like, tablet-like and ultra-wide windows.
+constexpr std::pair<int, int> kWindowSizes[] = {{1280, 720}, {1024, 768}, {2560, 1080}};
+
+/// The device readout is a developer overlay drawn over the game, not part of its screens.
+const std::vector<std::string> kOverlays{"FrameRateManager/DeviceReadout"};
+
+// The start and menu screens as the game reaches them from its first scene, checked at each
+// window size: no two controls that can be pressed at once overlap, every label fits its box and
+// nothing leaves the window.
+class ShippedScreenLayout : public ::testing::Test {
+protected:
+    TestPlatform platform;
+    TestWorld w;
+
+    /// Starts the game from its first scene with a stored level.
+    void StartGame(int storedLevel) {
+        platform.store().SetString("version", PARAPET_VERSION);
+        platform.store().SetInt("Level", storedLevel);
+        w.UseShippedScenes();
+        ASSERT_TRUE(w.world().Scenes().LoadSceneNow(0));
+        ASSERT_NE(Loader::instance, nullptr);
+    }
+
+    /// Runs frames until the menu shows with the loading screen gone.
+    void RunUntilTheMenuShows() {
+        for (int frame = 0; frame < 600 && !MenuShows(); ++frame) w.Step();
+        ASSERT_TRUE(MenuShows());
+    }
+
+    bool MenuShows() {
+        SceneObject* loading = Loader::instance ? Loader::instance->loaderCanvas.Get() : nullptr;
+        return w.world().Scenes().ActiveSceneIndex() == 1 && loading && !loading->ActiveInHierarchy();
+    }
+
+    void ExpectCleanLayout(const std::string& screen) {
+        for (auto [width, height] : kWindowSizes) {
+            ScopedScreenSize size(width, height);
+            auto problems = CheckLayout(w.world(), kOverlays);
+            EXPECT_TRUE(problems.empty()) << screen << " " << Describe(problems);
+        }
+    }
+};
+
+TEST_F(ShippedScreenLayout, TheLoadingScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    ASSERT_TRUE(Loader::instance->loaderCanvas->ActiveInHierarchy());
+    ExpectCleanLayout("the loading screen");
+}
+
+TEST_F(ShippedScreenLayout, TheStartScreensPopUps) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    platform.outside().device.SetInternetReachableForTests(false);
+    Loader::instance->CheckConnection();
+    ASSERT_TRUE(Loader::instance->internetPopUp->ActiveInHierarchy());
+    ExpectCleanLayout("the no-connection pop-up");
+    Loader::instance->OnTapConnection();
+    Loader::instance->AssetLoaderError();
+    ASSERT_TRUE(Loader::instance->assetLoadErrorPopUp->ActiveInHierarchy());
+    ExpectCleanLayout("the asset error pop-up");
+}
+
+TEST_F(ShippedScreenLayout, TheMenuOnItsMapScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    ASSERT_TRUE(w.Find("MainMenu/MapScreen")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's map screen");
+}
+
+TEST_F(ShippedScreenLayout, TheMenuOnItsArmoryScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    w.Get<Button>("MainMenu/TabBar/Armory_Btn")->Click();
+    w.Step();
+    ASSERT_TRUE(w.Find("MainMenu/ArmoryScreen")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's armory screen");
+}
+
+}  // namespace
+}  // namespace parapet::test
