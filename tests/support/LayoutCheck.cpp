@@ -25,6 +25,7 @@ struct Element {
     Rect rect;
     Vec2 scale;
     bool takesHits;
+    bool routesToControl;  ///< it or an object above it carries a control, which gets its presses
     bool pressable;
     Text* label;
 };
@@ -52,22 +53,19 @@ std::vector<Element> ElementsInDrawOrder(World& world) {
         if (RootCanvasOf(c->gameObject()) == c && c->gameObject().ActiveInHierarchy()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<Element> out;
-    std::function<void(SceneObject&, const UIFrame&)> visit = [&](SceneObject& o, const UIFrame& frame) {
+    std::function<void(SceneObject&, const UIFrame&, bool)> visit = [&](SceneObject& o, const UIFrame& frame,
+                                                                          bool underControl) {
         Text* text = o.GetComponent<Text>();
         if (text && (!text->Enabled() || text->text.empty() || text->color.w <= 0)) text = nullptr;
-        out.push_back({&o, frame.Pixels(), frame.scale, RaycastGraphic(o) || HasControl(o),
-                       RaycastGraphic(o) && HasControl(o, true), text});
+        const bool control = HasControl(o);
+        out.push_back({&o, frame.Pixels(), frame.scale, RaycastGraphic(o) || control, underControl || control,
+                       HasControl(o, true), text});
         for (SceneObject* child : o.Children())
-            if (!child->IsDestroyed() && child->ActiveSelf()) visit(*child, ChildFrame(frame, *child));
+            if (!child->IsDestroyed() && child->ActiveSelf())
+                visit(*child, ChildFrame(frame, *child), underControl || control);
     };
-    for (Canvas* c : roots) visit(c->gameObject(), CanvasFrame(*c));
+    for (Canvas* c : roots) visit(c->gameObject(), CanvasFrame(*c), false);
     return out;
-}
-
-bool IsUnder(const SceneObject& o, const SceneObject& ancestor) {
-    for (const SceneObject* p = &o; p; p = p->Parent())
-        if (p == &ancestor) return true;
-    return false;
 }
 
 bool Covers(const Rect& outer, const Rect& inner) {
@@ -146,10 +144,10 @@ std::vector<LayoutProblem> CheckLayout(World& world, const std::vector<std::stri
             if (std::string misfit = TextMisfit(e); !misfit.empty())
                 problems.push_back({LayoutProblem::Kind::TextDoesNotFit, {e.object->Path()}, misfit});
         if (!e.pressable || Covers(e.rect, window)) continue;
-        // Something drawn above that catches presses over the whole control hides it from the
-        // pointer; what lies inside the control hands its presses to it.
+        // A panel drawn above that catches presses over the whole control hides it from the
+        // pointer; a control above it is an overlap, and what lies inside it hands presses to it.
         bool hidden = std::any_of(all.begin() + static_cast<std::ptrdiff_t>(i) + 1, all.end(), [&](const Element& above) {
-            return above.takesHits && !IsUnder(*above.object, *e.object) && Covers(above.rect, e.rect);
+            return above.takesHits && !above.routesToControl && Covers(above.rect, e.rect);
         });
         if (!hidden) pressable.push_back(&e);
     }
@@ -160,6 +158,16 @@ std::vector<LayoutProblem> CheckLayout(World& world, const std::vector<std::stri
                                     {pressable[i]->object->Path(), pressable[j]->object->Path()},
                                     Pixels(pressable[i]->rect) + " / " + Pixels(pressable[j]->rect)});
     return problems;
+}
+
+std::string LayoutProblemsAtEachSize(World& world, const std::vector<std::string>& ignore) {
+    std::string out;
+    for (auto [width, height] : kCheckedWindowSizes) {
+        ScopedScreenSize size(width, height);
+        auto problems = CheckLayout(world, ignore);
+        if (!problems.empty()) out += Describe(problems);
+    }
+    return out;
 }
 
 ScopedScreenSize::ScopedScreenSize(int width, int height) : width_(Screen::width), height_(Screen::height) {

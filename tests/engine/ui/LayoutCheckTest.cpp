@@ -61,12 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"OneNotInteractable",
                    kA + ", " + Box("B", 250, 150, 200, 80, R"({"type": "Image"}, {"type": "Button", "interactable": false})"), {}},
         LayoutCase{"OneInactive", kA + ", " + Box("B", 250, 150, 200, 80, kButton, R"("active": false,)"), {}},
-        LayoutCase{"OneWithoutARaycastTarget",
-                   kA + ", " + Box("B", 250, 150, 200, 80, R"({"type": "Image", "raycastTarget": false}, {"type": "Button"})"), {}},
+        // The control itself catches presses, even where its image does not.
+        LayoutCase{"OneWithoutARaycastImage",
+                   kA + ", " + Box("B", 250, 150, 200, 80, R"({"type": "Image", "raycastTarget": false}, {"type": "Button"})"),
+                   {"controls overlap: UI/A and UI/B (100,100 200x80 / 250,150 200x80)"}},
         // A pop-up panel drawn above one of them takes every press over it.
         LayoutCase{"OneUnderAPopUp",
                    kA + ", " + Box("B", 250, 150, 200, 80, kButton) + ", " + Box("PopUp", 200, 50, 400, 300, R"({"type": "Image"})"),
                    {}},
+        // A control drawn over the whole of another takes every press meant for it.
+        LayoutCase{"AButtonUnderAnother", kA + ", " + Box("B", 100, 100, 200, 80, kButton),
+                   {"controls overlap: UI/A and UI/B (100,100 200x80 / 100,100 200x80)"}},
         LayoutCase{"ALabelThatFits", Box("Title", 100, 100, 400, 60, kLongLabel), {}},
         LayoutCase{"ALabelTooNarrow", Box("Title", 100, 100, 150, 60, kLongLabel),
                    {"text does not fit: UI/Title: \"Territories\" at 40 px needs 239x47 in a 150x60 box"}},

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/ui/Button.h"
@@ -12,9 +11,6 @@
 
 namespace parapet::test {
 namespace {
-
-/// Phone-like, tablet-like and ultra-wide windows.
-constexpr std::pair<int, int> kWindowSizes[] = {{1280, 720}, {1024, 768}, {2560, 1080}};
 
 /// The device readout is a developer overlay drawn over the game, not part of its screens.
 const std::vector<std::string> kOverlays{"FrameRateManager/DeviceReadout"};
@@ -48,11 +44,8 @@ protected:
     }
 
     void ExpectCleanLayout(const std::string& screen) {
-        for (auto [width, height] : kWindowSizes) {
-            ScopedScreenSize size(width, height);
-            auto problems = CheckLayout(w.world(), kOverlays);
-            EXPECT_TRUE(problems.empty()) << screen << " " << Describe(problems);
-        }
+        std::string problems = LayoutProblemsAtEachSize(w.world(), kOverlays);
+        EXPECT_TRUE(problems.empty()) << screen << " " << problems;
     }
 };
 
