@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/Button.h"
+#include "game/meta/MainMenu.h"
 #include "game/startup/Loader.h"
 #include "support/LayoutCheck.h"
 #include "support/TestPlatform.h"
@@ -23,10 +24,11 @@ protected:
     TestPlatform platform;
     TestWorld w;
 
-    /// Starts the game from its first scene with a stored level.
-    void StartGame(int storedLevel) {
+    /// Starts the game from its first scene with a stored level and tutorial stage.
+    void StartGame(int storedLevel, int mapTutorial = 0) {
         platform.store().SetString("version", PARAPET_VERSION);
         platform.store().SetInt("Level", storedLevel);
+        platform.store().SetInt("MapTut", mapTutorial);
         w.UseShippedScenes();
         ASSERT_TRUE(w.world().Scenes().LoadSceneNow(0));
         ASSERT_NE(Loader::instance, nullptr);
@@ -81,6 +83,23 @@ TEST_F(ShippedScreenLayout, TheMenuOnItsArmoryScreen) {
     w.Step();
     ASSERT_TRUE(w.Find("MainMenu/ArmoryScreen")->ActiveInHierarchy());
     ExpectCleanLayout("the menu's armory screen");
+}
+
+// The first menu visit points at the armory tab through its masks.
+TEST_F(ShippedScreenLayout, TheMenusArmoryTutorial) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5, 1));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    ASSERT_TRUE(w.Find("MainMenu/ArmouryTut")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's armory tutorial");
+}
+
+// The daily reward offer, from level six for a player who has never claimed it.
+TEST_F(ShippedScreenLayout, TheMenusDailyReward) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(6, 3));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    w.Get<MainMenu>("MainMenu")->CheckRewardAvailable();
+    ASSERT_TRUE(w.Find("MainMenu/DailyRewardPanel")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's daily reward");
 }
 
 }  // namespace
