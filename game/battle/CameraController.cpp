@@ -58,7 +58,7 @@ PARAPET_COMPONENT(CameraController, t) {
         .Required("rpgPrefab", &CameraController::rpgPrefab)
         .Required("granadePrefab", &CameraController::granadePrefab)
         .Field("gunOBJ", &CameraController::gunOBJ)
-        .Field("weapons", &CameraController::weapons)
+        .Required("weapons", &CameraController::weapons)
         .Required("gunTips", &CameraController::gunTips)
         .Field("weapons1Rend", &CameraController::weapons1Rend)
         .Field("weapons2Rend", &CameraController::weapons2Rend)

@@ -43,7 +43,7 @@ PARAPET_COMPONENT(PlayerMovement, t) {
         .Field("wave3PlayerPos", &PlayerMovement::wave3PlayerPos)
         .State("gunOBJ", &PlayerMovement::gunOBJ)
         .Field("mgReload", &PlayerMovement::mgReload)
-        .Field("weapons", &PlayerMovement::weapons)
+        .Required("weapons", &PlayerMovement::weapons)
         .Field("granadeOBJ", &PlayerMovement::granadeOBJ)
         .Field("rpgOBJ", &PlayerMovement::rpgOBJ)
         .Field("runSpeed", &PlayerMovement::runSpeed)
