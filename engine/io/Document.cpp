@@ -4,8 +4,8 @@
 
 #include <fstream>
 #include <set>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -44,8 +44,8 @@ public:
     void ApplySceneOverrides(const Json& overrides, LoadScope& scope);
     /// The document whose objects are being built, for content errors.
     void SetDocument(std::string name) { document_ = std::move(name); }
-    /// Resolves the references and then reports each required field of the built components that
-    /// has no usable value.
+    /// Resolves the references and then, when the library holds documents to the field roles,
+    /// reports each required field of the built components that has no usable value.
     void Finish();
 
 private:
