@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/CrashHandler.h"
+#include "app/DragAim.h"
 #include "app/ScriptDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -143,7 +144,12 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     auto library = std::make_unique<ContentLibrary>(content);
     library_ = library.get();
     world_->AddSystem(std::move(library));
-    if (script) world_->AddSystem(std::move(script));
+    if (script) {
+        world_->AddSystem(std::move(script));
+        auto drag = std::make_unique<DragAim>();
+        dragAim_ = drag.get();
+        world_->AddSystem(std::move(drag));
+    }
     world_->AddSystem(std::make_unique<Input>());
     world_->AddSystem(std::make_unique<PhysicsWorld>());
     world_->AddSystem(std::make_unique<UISystem>(*world_));
@@ -211,6 +217,8 @@ void Runtime::HandleScriptEntry(const nlohmann::json& entry) {
         std::string name = entry["click"].get<std::string>();
         UISystem* ui = world_->GetSystem<UISystem>();
         if (!ui || !ui->ClickButton(name)) Log::Warning("Script: no active button named " + name + " to click");
+    } else if (entry.contains("drag")) {
+        if (dragAim_) dragAim_->Start(entry["drag"].get<std::string>(), entry.value("seconds", 1.0), world_->clock.time);
     } else if (entry.contains("aim")) {
         std::string path = entry["aim"].get<std::string>();
         SceneObject* target = world_->FindIncludingInactive(path);

@@ -12,6 +12,7 @@ namespace parapet {
 
 class ContentLibrary;
 class ScriptedInput;
+class DragAim;
 class SimulatedPacingClock;
 class RenderBackend;
 
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<World> world_;
     ContentLibrary* library_ = nullptr;
+    DragAim* dragAim_ = nullptr;
     int logListener_ = 0;
     int analyticsListener_ = 0;
     int vibrationListener_ = 0;

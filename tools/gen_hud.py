@@ -146,7 +146,9 @@ def crosshair():
 
 
 def top_left():
-    return panel("TopLeft", rt((0, 0), (24, 20), (420, 150)), hits=False, children=[
+    # The top panels take presses: a press on the HUD does not step out (a drag from there turns the
+    # view in cover).
+    return panel("TopLeft", rt((0, 0), (24, 20), (420, 150)), children=[
         label("LevelText", rt((0, 0), (24, 10), (372, 60)), "LVL 1", 44, GOLD, "MiddleLeft", oid="levelText"),
         label("KillIcon", rt((0, 0), (24, 76), (56, 60)), "\u2620", 44, WHITE, "MiddleLeft"),
         label("KillCount", rt((0, 0), (84, 76), (170, 60)), "0/0", 44, WHITE, "MiddleLeft", oid="killCount"),
@@ -161,7 +163,7 @@ def health_bar():
         image([0.1, 0.1, 0.1, 0.9], "rounded"),
         {"type": "Slider", "interactable": False, "value": 1, "fillImage": "#healthFill:Image"},
     ], [fill], oid="healthBar")
-    return panel("HealthPanel", rt((0, 0), (24, 182), (420, 64)), hits=False, children=[
+    return panel("HealthPanel", rt((0, 0), (24, 182), (420, 64)), children=[
         label("HealthIcon", rt((0, 0.5), (18, 0), (64, 56), pivot=(0, 0.5)), "\u2764", 40, RED),
         bar,
     ])
@@ -179,7 +181,7 @@ def top_centre():
                             [image(GOLD, "rounded"), {"type": "Animator"}], active=False))
     fills = [obj(f"Fill{i + 1}", rt((0.5, 0), (-50 + i * 100, 104), (16, 10), pivot=(0.5, 0)),
                  [image([1, 1, 1, 0.6]), {"type": "Animator", "enabled": False}]) for i in range(2)]
-    return panel("TopCentre", rt((0.5, 0), (0, 20), (560, 136)), hits=False, children=[
+    return panel("TopCentre", rt((0.5, 0), (0, 20), (560, 136)), children=[
         label("TimeText", rt((0.5, 0), (0, 6), (380, 84), pivot=(0.5, 0)), "02:00", 60, oid="timeText"),
         label("WaveCaption", rt((0.5, 0), (-210, 92), (100, 34), pivot=(0.5, 0)), "WAVE", 26,
               [0.8, 0.8, 0.8, 1]),
@@ -198,21 +200,21 @@ def top_right():
                       call(PANEL_REF, "MuteAudio", False), GREEN, 36, active=False, oid="soundOn")
     sound_off = button("SoundOff_Btn", rt((1, 0), (-16, 16), (170, 80)), "\u266a OFF",
                        call(PANEL_REF, "MuteAudio", True), GREY, 36, active=False, oid="soundOff")
-    return panel("TopRight", rt((1, 0), (-24, 20), (470, 112)), hits=False,
+    return panel("TopRight", rt((1, 0), (-24, 20), (470, 112)),
                  children=[coin_counter, sound_on, sound_off])
 
 
 def battle_buttons():
     """The special-weapon and reload controls, bottom right, above the fire control."""
+    ammo = obj("Ammo", rt((0.5, 0), (0, -14), (220, 90), pivot=(0.5, 1)),
+               [image([0.05, 0.05, 0.05, 0.75], "rounded"), {"type": "Animator"}], [
+                   label("Value", rt((0, 0), (0, 2), (0, -36), pivot=(0.5, 0), anchor_max=(1, 1)), "0", 38, WHITE,
+                         oid="ammoCount"),
+                   label("Caption", rt((0, 1), (0, -4), (0, 34), pivot=(0.5, 1), anchor_max=(1, 1)), "AMMO", 24,
+                         [0.8, 0.8, 0.8, 1]),
+               ], oid="ammoBox")
     reload_btn = button("Reload_Btn", rt((1, 1), (-40, -40), (220, 150)), "RELOAD",
-                        call(PANEL_REF, "TapReload"), BLUE, 34, icon="\u21bb",
-                        children=[obj("Ammo", rt((0.5, 0), (0, -14), (220, 90), pivot=(0.5, 1)),
-                                      [image([0.05, 0.05, 0.05, 0.75], "rounded")],
-                                      [label("Value", rt((0, 0), (0, 4), (0, -40), pivot=(0.5, 0), anchor_max=(1, 1)),
-                                             "0", 44, WHITE, oid="ammoCount"),
-                                       label("Caption", rt((0, 1), (0, -4), (0, 34), pivot=(0.5, 1), anchor_max=(1, 1)),
-                                             "AMMO", 24, [0.8, 0.8, 0.8, 1])])],
-                        oid="reloadBtn")
+                        call(PANEL_REF, "TapReload"), BLUE, 34, icon="\u21bb", children=[ammo], oid="reloadBtn")
     grenade = button("Grenade_Btn", rt((1, 1), (-280, -40), (190, 150)), "GRENADE",
                      call("#gm:GameManager", "ButtonClick", "#self"), ORANGE, 30, icon="\u2739",
                      extra=[{"type": "Animator"}],
@@ -328,12 +330,12 @@ def stars():
     for i in range(3):
         x = -200 + i * 200
         y = 20 if i != 1 else 0
-        out.append(label(f"Slot{i}", rt((0.5, 0), (x, y), (180, 180), pivot=(0.5, 0)), "\u2605", 170,
+        out.append(label(f"Slot{i}", rt((0.5, 0), (x, y), (180, 180), pivot=(0.5, 0)), "\u2605", 130,
                          [0.25, 0.25, 0.3, 1]))
     for i in range(3):
         x = -200 + i * 200
         y = 20 if i != 1 else 0
-        out.append(label(f"Star{i}", rt((0.5, 0), (x, y), (180, 180), pivot=(0.5, 0)), "\u2605", 170, GOLD,
+        out.append(label(f"Star{i}", rt((0.5, 0), (x, y), (180, 180), pivot=(0.5, 0)), "\u2605", 130, GOLD,
                          active=False))
     return out
 
@@ -394,8 +396,13 @@ def win_panel():
         ], oid="eol"),
     ], active=False, oid="winStats")
     return panel("Win", rt((0.5, 0.5), (0, 0), (1100, 850)), PANEL_CARD, hits=False, children=[
-        label("WinBanner", rt((0.5, 0), (0, 10), (1000, 110), pivot=(0.5, 0)), "VICTORY!", 96, GOLD,
+        label("WinBanner", rt((0.5, 0), (0, 6), (700, 120), pivot=(0.5, 0)), "VICTORY!", 88, GOLD,
               active=False, oid="winBanner"),
+        obj("StarBalance", rt((1, 0), (-24, 24), (170, 60), pivot=(1, 0)), [image(PANEL_LIGHT, "rounded")], [
+            label("Icon", rt((0, 0.5), (10, 0), (50, 56), pivot=(0, 0.5)), "\u2605", 40, GOLD),
+            label("StarCount", rt((0, 0.5), (64, 0), (96, 56), pivot=(0, 0.5)), "0", 40, WHITE, "MiddleLeft",
+                  oid="starCount"),
+        ]),
         obj("StarBanner", rt((0.5, 0), (0, 110), (700, 190), pivot=(0.5, 0)), [], stars(), active=False,
             oid="starBanner"),
         stats,
@@ -426,8 +433,12 @@ def filler_panel():
 def defeat_panel():
     return obj("Defeat", stretch(), [image([0.25, 0.02, 0.02, 0.55])], [
         label("Banner", rt((0.5, 0), (0, 60), (1200, 120), pivot=(0.5, 0)), "MISSION FAILED", 96, [1, 0.35, 0.3, 1]),
-        obj("DefeatStats", rt((0.5, 0), (0, 190), (1000, 80), pivot=(0.5, 0)), [], [
-            label("Reason", stretch(), "", 50, WHITE, oid="defeatReason"),
+        obj("DefeatStats", rt((0.5, 0), (0, 190), (1000, 140), pivot=(0.5, 0)), [], [
+            label("Reason", rt((0, 0), (0, 0), (1000, 70)), "", 50, WHITE, oid="defeatReason"),
+            label("CoinCaption", rt((0.5, 0), (-20, 80), (320, 50), pivot=(1, 0)), "COINS EARNED", 30,
+                  [0.85, 0.85, 0.85, 1], "MiddleRight"),
+            label("CurrCoin", rt((0.5, 0), (0, 80), (200, 50), pivot=(0, 0)), "0", 40, GOLD, "MiddleLeft",
+                  oid="currCoin"),
         ], oid="defeatStats"),
         panel("Revive", rt((0.5, 0.5), (0, 60), (760, 300)), PANEL_LIGHT, active=False, hits=False, children=[
             label("Offer", rt((0.5, 0), (0, 24), (700, 60), pivot=(0.5, 0)), "KEEP FIGHTING?", 48, WHITE),
@@ -448,6 +459,7 @@ def results():
         "winStatPanel": "#winStats", "statNextButton": "#statNext",
         "killCountText": "#kills:Text", "headShotText": "#headShots:Text", "coinText": "#levelCoins:Text",
         "totalCoinText": "#totalCoin:Text", "coinCountText": "#coinText:Text",
+        "starCountText": "#starCount:Text", "currCoinText": "#currCoin:Text",
         "multiplierText": "#multiplier:Text", "multiplierCoinText": "#multiplierCoin:Text",
         "territoryTitleText": "#territoryTitle:Text", "coinVFX": "templates/CoinVFX", "coinVFXParent": "#coinVfx",
         "winWatchAdButton": "#watchBtn", "winNoThanksButton": "#skipBtn",
@@ -518,6 +530,7 @@ def document():
         "objects": [hud()],
         "overrides": {"#gm": {"GameManager": {
             "enemyCounterText": "#killCount:Text", "bulletCounterText": "#ammoCount:Text",
+            "bulletCounterAnim": "#ammoBox:Animator",
             "playerHealthSlider": "#healthBar:Slider", "reloadingOBJ": "#reloading",
             "fireButtonAnim": "#fireBtn:Animator"}}},
     }

@@ -21,8 +21,8 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent / "content"
 SCENES = ROOT / "scenes"
 LEVELS = ROOT / "levels"
 
-CAMERA_HEIGHT = 1.5   # the camera rig above the fire position's ground point
 DRUM_RADIUS = 4.0     # how far a drum's blast reaches
+PATROL_STRIDE = 2.5   # how far a soldier walks sideways from his spot and back while on patrol
 
 
 def wave(spot, soldiers, drums=(), path=()):
@@ -58,13 +58,31 @@ def pos3(p, y=0.0):
     return [p[0], y, p[1]]
 
 
-def soldier(index, at, cover, player="#player"):
+def soldier(index, at, patrol, cover, player="#player"):
     return {
         "id": f"Soldier_{index}", "name": f"Soldier_{index}", "template": "templates/EnemySoldier",
         "position": pos3(at),
         "overrides": {"": {"EnemyControll": {
-            "patrolPos": [f"#patrol{index}"], "coverPos": cover, "player": player}}},
+            "patrolPos": patrol, "coverPos": cover, "player": player}}},
     }
+
+
+def patrol_points(at, drums, taken):
+    """A soldier's beat: his spot and a point beside it, walked to and fro. Soldiers step off to
+    the left together, so that the spacing of a wave holds while it patrols; a soldier near a drum
+    steps away from it instead. Where that beat would pass near a drum or another soldier's spot
+    or beat, the other side is taken, then a shorter beat."""
+    def clear(end):
+        middle = ((at[0] + end[0]) / 2, at[1])
+        return all(math.dist(end, q) >= 1.2 and math.dist(middle, q) >= 1.2 for q in taken)
+    side = -1
+    near = [d for d in drums if math.dist(at, d) < 6]
+    if near:
+        drum = min(near, key=lambda d: math.dist(at, d))
+        side = 1 if at[0] > drum[0] else -1
+    ends = [(at[0] + k * PATROL_STRIDE * f, at[1]) for f in (1, 0.6) for k in (side, -side)]
+    end = next((e for e in ends if clear(e)), ends[0])
+    return [at, end]
 
 
 def drum(index, at):
@@ -104,13 +122,21 @@ def level_scene(slot):
             container = {"id": f"wave{k}", "name": "WaveTwo" if k == 2 else "WaveThree", "active": False, "children": []}
             objects.append(container)
         members = []
+        beats = []
         for at in w["soldiers"]:
             i = soldier_index
             soldier_index += 1
-            # The soldier starts at its patrol spot and falls back to the cover one step behind it.
-            marks["children"].append({"id": f"patrol{i}", "name": f"Patrol{i}", "position": pos3(at)})
+            # The soldier starts at his spot, patrols beside it and falls back to the cover one step
+            # behind it.
+            taken = list(w["drums"]) + [q for q in w["soldiers"] if q != at] + beats
+            patrol = []
+            for n, p in enumerate(patrol_points(at, w["drums"], taken)):
+                marks["children"].append({"id": f"patrol{i}_{n}", "name": f"Patrol{i}_{n}", "position": pos3(p)})
+                patrol.append(f"#patrol{i}_{n}")
+                if n > 0:
+                    beats.append(p)
             marks["children"].append({"id": f"cover{i}", "name": f"Cover{i}", "position": pos3((at[0], at[1] + 1))})
-            members.append(soldier(i, at, f"#cover{i}"))
+            members.append(soldier(i, at, patrol, f"#cover{i}"))
         for at in w["drums"]:
             members.append(drum(drum_index, at))
             drum_index += 1
@@ -132,7 +158,9 @@ def level_scene(slot):
             marks["children"].append({"id": wid, "name": f"Wave{k}Waypoint{n}", "position": pos3(p), "rotation": [0, yaw, 0]})
             waypoints.append(f"#{wid}")
             last = p
-        marks["children"].append({"id": f"spot{k}", "name": f"FirePosition{k}", "position": pos3(w["spot"], CAMERA_HEIGHT)})
+        # The fire position is the ground point the player stands on; the camera rig carries the
+        # eye height.
+        marks["children"].append({"id": f"spot{k}", "name": f"FirePosition{k}", "position": pos3(w["spot"])})
         objects.append(targets(f"targets{k}", w["spot"]))
         player[f"wave{k}Waypoint"] = waypoints
         player[f"wave{k}PlayerPos"] = f"#spot{k}"
@@ -183,8 +211,12 @@ def environment(slot):
         back = max(s[1] for s in w["soldiers"]) + 6
         children.append(mesh(f"Wall{k}", "Box", [cx, 1.5, back], [16, 3, 0.5], [0.7, 0.65, 0.6, 1]))
         for n, s in enumerate(w["soldiers"]):
-            # A crate behind every soldier's cover spot.
-            children.append(mesh(f"Crate{k}_{n}", "Box", [s[0] + 0.3, 0.5, s[1] + 2], [1.2, 1, 1], [0.55, 0.38, 0.2, 1]))
+            # A crate beside every soldier's cover spot, clear of the ground behind it where a
+            # shot soldier falls.
+            crate = (s[0] + 1.4, s[1] + 1.3)
+            if any(math.dist(crate, d) < 1.6 for d in w["drums"]):
+                crate = (s[0] - 1.4, s[1] + 1.3)
+            children.append(mesh(f"Crate{k}_{n}", "Box", [crate[0], 0.5, crate[1]], [1.2, 1, 1], [0.55, 0.38, 0.2, 1]))
     return {"root": {"name": f"Level_{slot}_Environment", "children": children}}
 
 

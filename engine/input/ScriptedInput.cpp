@@ -12,7 +12,7 @@
 namespace parapet {
 namespace {
 
-constexpr const char* kKinds[] = {"pointer", "key", "click", "aim", "dump", "focus", "quit"};
+constexpr const char* kKinds[] = {"pointer", "key", "click", "aim", "drag", "dump", "focus", "quit"};
 
 bool IsOneOf(const nlohmann::json& v, std::initializer_list<const char*> options) {
     if (!v.is_string()) return false;
@@ -44,7 +44,7 @@ std::string Check(const nlohmann::json& entry) {
         if (!kind.empty()) return fmt::format("has both \"{}\" and \"{}\"; one action per line", kind, k);
         kind = k;
     }
-    if (kind.empty()) return "has no action (pointer, key, click, aim, dump, focus or quit)";
+    if (kind.empty()) return "has no action (pointer, key, click, aim, drag, dump, focus or quit)";
 
     const auto& v = entry[kind];
     if (kind == "pointer") {
@@ -61,6 +61,9 @@ std::string Check(const nlohmann::json& entry) {
     } else if (kind == "focus") {
         if (!IsOneOf(v, {"lost", "gained", "pause", "resume"}))
             return "\"focus\" must be \"lost\", \"gained\", \"pause\" or \"resume\"";
+    } else if (kind == "drag" && entry.contains("seconds") &&
+               !(entry["seconds"].is_number() && entry["seconds"].get<double>() > 0)) {
+        return "\"seconds\" must be a number above 0";
     } else if (kind != "quit") {
         if (!v.is_string() || v.get_ref<const std::string&>().empty())
             return fmt::format("\"{}\" must name an object", kind);

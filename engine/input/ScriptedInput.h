@@ -17,6 +17,7 @@ namespace parapet {
 ///                                                              leave out x and y (lifts in place)
 ///   {"key": "D", "action": "press" | "release" | "tap"}        key names as Input::KeyNames
 ///   {"click": "Start_Btn"}, {"aim": "Soldier_3/Head"}, {"dump": "GameManager"},
+///   {"drag": "Soldier_3/Head", "seconds": 2} (the held pointer steered onto the object),
 ///   {"focus": "lost" | "gained" | "pause" | "resume"}, {"quit": true}
 /// Blank lines and lines starting with '#' are skipped.
 ///

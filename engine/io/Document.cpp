@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -40,6 +42,11 @@ public:
     LoadContext& Context() { return context_; }
     /// A scene's changes to objects its includes built: {"#id" or "#id/Child": changes}.
     void ApplySceneOverrides(const Json& overrides, LoadScope& scope);
+    /// The document whose objects are being built, for content errors.
+    void SetDocument(std::string name) { document_ = std::move(name); }
+    /// Resolves the references and then, when the library holds documents to the field roles,
+    /// reports each required field of the built components that has no usable value.
+    void Finish();
 
 private:
     SceneObject* ObjectUnchecked(const Json& doc, SceneObject* parent, LoadScope& scope, int depth);
@@ -47,11 +54,49 @@ private:
     void ApplyComponents(SceneObject& o, const Json& components, LoadScope& scope);
     void LoadFields(Component& c, const TypeInfo& info, const Json& fields, LoadScope& scope);
     void ApplyOverrides(SceneObject& root, const Json& overrides, LoadScope& scope);
+    std::string Where(const Component& c) const;
+
+    struct Built {
+        Ref<Component> component;
+        const TypeInfo* info;
+        std::string document;
+    };
 
     World& world_;
     ContentLibrary& library_;
     LoadContext context_;
+    std::string document_;
+    std::vector<Built> built_;
+    /// Required references that content wrote, so one that is still empty names nothing it can use.
+    std::set<std::pair<const Component*, const FieldInfo*>> written_;
 };
+
+std::string Builder::Where(const Component& c) const {
+    return fmt::format("{}: {}: {}", document_, c.gameObject().Path(), c.TypeName());
+}
+
+void Builder::Finish() {
+    context_.RunFixups();
+    if (!library_.checksFieldRoles) built_.clear();
+    TemplateExists exists = [this](const std::string& name) {
+        const Json* doc = library_.Exists(name) ? library_.Load(name) : nullptr;
+        return doc && doc->contains("root");
+    };
+    for (const Built& b : built_) {
+        Component* c = b.component.Get();
+        if (!c) continue;
+        for (const FieldInfo& f : b.info->fields) {
+            if (f.role != FieldRole::Required) continue;
+            std::string problem = f.problem(*c, exists);
+            if (problem.empty()) continue;
+            if (problem == "unset" && written_.count({c, &f})) problem = "dangling (its reference names nothing it can use)";
+            context_.Error(fmt::format("{}: {}: {}.{} is required but {}", b.document, c->gameObject().Path(), b.info->name,
+                                       f.name, problem));
+        }
+    }
+    built_.clear();
+    written_.clear();
+}
 
 void Builder::LoadFields(Component& c, const TypeInfo& info, const Json& fields, LoadScope& scope) {
     for (auto& [key, value] : fields.items()) {
@@ -64,6 +109,16 @@ void Builder::LoadFields(Component& c, const TypeInfo& info, const Json& fields,
         if (!field) {
             context_.Error(fmt::format("{} has no field \"{}\"", info.name, key));
             continue;
+        }
+        if (field->role == FieldRole::State && library_.checksFieldRoles) {
+            context_.Error(fmt::format("{}.{} is runtime state that content cannot set", Where(c), key));
+            continue;
+        }
+        if (field->role == FieldRole::Required) {
+            if (value.is_string() && value.get<std::string>().starts_with('#'))
+                written_.insert({&c, field});
+            else
+                written_.erase({&c, field});
         }
         try {
             field->load(c, value, scope);
@@ -83,6 +138,7 @@ void Builder::ApplyComponents(SceneObject& o, const Json& components, LoadScope&
             continue;
         }
         Component* c = info->add(o);
+        built_.push_back({Ref<Component>(c), info, document_});
         scope.self = &o;
         LoadFields(*c, *info, cj, scope);
     }
@@ -171,7 +227,9 @@ SceneObject* Builder::ObjectUnchecked(const Json& doc, SceneObject* parent, Load
             return nullptr;
         }
         LoadScope& inner = context_.NewScope(nullptr);
+        std::string outer = std::exchange(document_, name);
         o = Object((*tmpl)["root"], parent, inner, depth + 1);
+        document_ = outer;
         if (!o) return nullptr;
         ApplyProperties(*o, doc, scope);
         if (doc.contains("overrides")) ApplyOverrides(*o, doc["overrides"], scope);
@@ -214,27 +272,37 @@ const Json* ContentLibrary::Load(std::string_view name) {
 
 void ContentLibrary::Put(std::string name, Json document) { cache_[std::move(name)] = std::move(document); }
 
-bool BuildScene(World& world, ContentLibrary& library, const Json& scene) {
+bool ContentLibrary::Exists(std::string_view name) const {
+    if (cache_.find(name) != cache_.end()) return true;
+    std::error_code ec;
+    return SafeName(name) && std::filesystem::is_regular_file(root_ / (std::string(name) + ".json"), ec);
+}
+
+bool BuildScene(World& world, ContentLibrary& library, const Json& scene, std::string_view name) {
     Builder builder(world, library);
     LoadScope& scope = builder.Context().NewScope(nullptr);
     world.BeginBatch();
-    std::vector<const Json*> documents;
+    std::vector<std::pair<std::string, const Json*>> documents;
     if (scene.contains("include"))
-        for (auto& name : scene["include"]) {
-            const Json* included = library.Load(name.get<std::string>());
+        for (auto& include : scene["include"]) {
+            const Json* included = library.Load(include.get<std::string>());
             if (included)
-                documents.push_back(included);
+                documents.emplace_back(include.get<std::string>(), included);
             else
-                builder.Context().Error("the included scene " + name.dump() + " cannot be used");
+                builder.Context().Error("the included scene " + include.dump() + " cannot be used");
         }
-    documents.push_back(&scene);
-    for (const Json* doc : documents)
+    documents.emplace_back(name.empty() ? "scene" : std::string(name), &scene);
+    for (auto& [docName, doc] : documents) {
+        builder.SetDocument(docName);
         if (doc->contains("objects"))
             for (auto& o : (*doc)["objects"]) builder.Object(o, nullptr, scope, 0);
+    }
     // Overrides come after every document's objects, so a level can change what its base built.
-    for (const Json* doc : documents)
+    for (auto& [docName, doc] : documents) {
+        builder.SetDocument(docName);
         if (doc->contains("overrides")) builder.ApplySceneOverrides((*doc)["overrides"], scope);
-    builder.Context().RunFixups();
+    }
+    builder.Finish();
     world.EndBatch();
     if (builder.Context().ErrorCount() > 0)
         Log::Error(fmt::format("The scene had {} content errors", builder.Context().ErrorCount()));
@@ -245,8 +313,9 @@ SceneObject* BuildObject(World& world, ContentLibrary& library, const Json& obje
     Builder builder(world, library);
     LoadScope& scope = builder.Context().NewScope(nullptr);
     world.BeginBatch();
+    builder.SetDocument(object.is_object() ? object.value("name", "object") : "object");
     SceneObject* o = builder.Object(object, parent, scope, 0);
-    builder.Context().RunFixups();
+    builder.Finish();
     world.EndBatch();
     return o;
 }
@@ -262,10 +331,11 @@ SceneObject* InstantiateImpl(const TemplateRef& tmpl, const Vec3* position, cons
     Builder builder(*world, *library);
     LoadScope& scope = builder.Context().NewScope(nullptr);
     world->BeginBatch();
+    builder.SetDocument(tmpl.path);
     SceneObject* o = builder.Object(Json{{"template", tmpl.path}}, parent, scope, 0);
     if (o && position) o->transform.SetPosition(*position);
     if (o && rotation) o->transform.SetRotation(*rotation);
-    builder.Context().RunFixups();
+    builder.Finish();
     world->EndBatch();
     return o;
 }
@@ -304,9 +374,10 @@ void UseDocumentScenes(World& world, ContentLibrary& library) {
     ContentLibrary* lib = &library;
     world.Scenes().SetBuilder([lib](World& w, int index) {
         const auto& list = w.Scenes().BuildList();
-        const Json* doc = lib->Load(list.at(static_cast<size_t>(index)));
+        const std::string& name = list.at(static_cast<size_t>(index));
+        const Json* doc = lib->Load(name);
         if (!doc) return false;
-        return BuildScene(w, *lib, *doc);
+        return BuildScene(w, *lib, *doc, name);
     });
 }
 

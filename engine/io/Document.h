@@ -25,6 +25,12 @@ public:
     const Json* Load(std::string_view name);
     /// Adds or replaces a document in memory (tests, downloaded level content).
     void Put(std::string name, Json document);
+    /// Whether a document of that name is in memory or in the folder (nothing is logged).
+    bool Exists(std::string_view name) const;
+    /// Whether builds hold documents to the field roles: a required field without a usable value
+    /// and runtime state set by a document are content errors. On for content; small behaviour
+    /// fixtures, which stage a situation, switch it off.
+    bool checksFieldRoles = true;
 
 private:
     std::filesystem::path root_;
@@ -44,8 +50,10 @@ private:
 /// {"root": object}. Transforms are local to the parent.
 
 /// Builds a scene document into the world (the includes first). Returns false when the document
-/// had errors (they are logged; what could be built stays).
-bool BuildScene(World& world, ContentLibrary& library, const Json& scene);
+/// had errors (they are logged; what could be built stays): among them a runtime-state field that
+/// content set, and a required field that no document gave a usable value. `name` names the scene
+/// in those errors.
+bool BuildScene(World& world, ContentLibrary& library, const Json& scene, std::string_view name = {});
 /// Builds one object document (with its own id scope) under `parent`.
 SceneObject* BuildObject(World& world, ContentLibrary& library, const Json& object, SceneObject* parent = nullptr);
 

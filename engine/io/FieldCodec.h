@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -21,6 +22,38 @@ struct TemplateRef {
 /// How a field type reads from and writes to content JSON. Specialise it for new field types.
 template <class V, class Enable = void>
 struct FieldCodec;
+
+/// Whether a template document of that name exists.
+using TemplateExists = std::function<bool(const std::string&)>;
+
+/// Why a value of a required field cannot be used ("" when it can). Specialised for the field
+/// types that can be required: references, templates and lists of them.
+template <class V>
+struct RequiredValue;
+
+template <class T>
+struct RequiredValue<Ref<T>> {
+    static std::string Problem(const Ref<T>& v, const TemplateExists&) { return v ? "" : "unset"; }
+};
+
+template <>
+struct RequiredValue<TemplateRef> {
+    static std::string Problem(const TemplateRef& v, const TemplateExists& exists) {
+        if (v.Empty()) return "unset";
+        return exists(v.path) ? "" : "\"" + v.path + "\" names no template";
+    }
+};
+
+template <class V>
+struct RequiredValue<std::vector<V>> {
+    static std::string Problem(const std::vector<V>& v, const TemplateExists& exists) {
+        if (v.empty()) return "empty";
+        for (size_t i = 0; i < v.size(); ++i)
+            if (std::string p = RequiredValue<V>::Problem(v[i], exists); !p.empty())
+                return "entry " + std::to_string(i) + (p == "unset" ? " is unset" : ": " + p);
+        return "";
+    }
+};
 
 /// A float as JSON with its shortest decimal form, so dumps read 0.2 rather than 0.2000000029.
 nlohmann::json FloatJson(float v);

@@ -10,6 +10,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/io/FieldCodec.h"
 
 namespace parapet {
 
@@ -23,10 +24,21 @@ struct MethodArg {
     SceneObject* object = nullptr;
 };
 
+/// What content may do with a field.
+enum class FieldRole {
+    Editor,    ///< content may set it
+    Required,  ///< content sets it; a built component without a usable value is a content error
+    State,     ///< runtime state: dumped, but a document that sets it is a content error
+};
+
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadScope&)> load;
     std::function<Json(const Component&)> dump;
+    FieldRole role = FieldRole::Editor;
+    /// For required fields: why the value cannot be used ("unset", "empty", "entry 2 is unset",
+    /// ...), or "" when it can.
+    std::function<std::string(const Component&, const TemplateExists&)> problem;
 };
 
 struct MethodInfo {
@@ -84,12 +96,6 @@ bool InvokeMethod(Component& component, std::string_view method, const MethodArg
 /// State of one component as JSON: its type, enabled flag and registered fields.
 Json DumpComponent(const Component& component);
 
-}  // namespace parapet
-
-#include "engine/io/FieldCodec.h"
-
-namespace parapet {
-
 template <class T>
 class TypeBuilder {
 public:
@@ -104,6 +110,28 @@ public:
                 FieldCodec<V>::Load(static_cast<T&>(c).*member, j, scope);
             },
             [member](const Component& c) { return FieldCodec<V>::Dump(static_cast<const T&>(c).*member); }});
+        return *this;
+    }
+
+    /// A field that a behaviour needs in play: a document that builds the component without a usable
+    /// value (a reference to nothing, an empty list, a template that does not exist) is in error.
+    template <class V>
+    TypeBuilder& Required(std::string name, V T::*member) {
+        static_assert(requires(const V& v, const TemplateExists& e) { RequiredValue<V>::Problem(v, e); },
+                      "only references, reference lists and templates can be required");
+        Field(std::move(name), member);
+        info_.fields.back().role = FieldRole::Required;
+        info_.fields.back().problem = [member](const Component& c, const TemplateExists& exists) {
+            return RequiredValue<V>::Problem(static_cast<const T&>(c).*member, exists);
+        };
+        return *this;
+    }
+
+    /// Runtime state: dumped like a field, but content may not set it.
+    template <class V>
+    TypeBuilder& State(std::string name, V T::*member) {
+        Field(std::move(name), member);
+        info_.fields.back().role = FieldRole::State;
         return *this;
     }
 

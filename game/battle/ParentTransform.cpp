@@ -4,6 +4,6 @@
 
 namespace parapet {
 
-PARAPET_COMPONENT(ParentTransform, t) { t.Field("parentTrans", &ParentTransform::parentTrans); }
+PARAPET_COMPONENT(ParentTransform, t) { t.Required("parentTrans", &ParentTransform::parentTrans); }
 
 }  // namespace parapet

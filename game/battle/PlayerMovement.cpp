@@ -9,6 +9,8 @@
 #include "engine/io/Document.h"
 #include "engine/io/Registry.h"
 #include "engine/math/MathUtil.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/services/Platform.h"
@@ -30,21 +32,21 @@ PARAPET_COMPONENT(PlayerMovement, t) {
         .Field("totalBullet", &PlayerMovement::totalBullet)
         .Field("airCraftCount", &PlayerMovement::airCraftCount)
         .Field("ReloadingGun", &PlayerMovement::ReloadingGun)
-        .Field("thirdPersonRendOBJ", &PlayerMovement::thirdPersonRendOBJ)
+        .Required("thirdPersonRendOBJ", &PlayerMovement::thirdPersonRendOBJ)
         .Field("ragdollControll", &PlayerMovement::ragdollControll)
         .Field("rb", &PlayerMovement::rb)
-        .Field("anim", &PlayerMovement::anim)
+        .Required("anim", &PlayerMovement::anim)
         .Field("bloodVFX", &PlayerMovement::bloodVFX)
         .Field("fireVFX", &PlayerMovement::fireVFX)
         .Field("guns", &PlayerMovement::guns)
         .Field("wave2Waypoint", &PlayerMovement::wave2Waypoint)
         .Field("wave3Waypoint", &PlayerMovement::wave3Waypoint)
-        .Field("wave1PlayerPos", &PlayerMovement::wave1PlayerPos)
+        .Required("wave1PlayerPos", &PlayerMovement::wave1PlayerPos)
         .Field("wave2PlayerPos", &PlayerMovement::wave2PlayerPos)
         .Field("wave3PlayerPos", &PlayerMovement::wave3PlayerPos)
-        .Field("gunOBJ", &PlayerMovement::gunOBJ)
+        .State("gunOBJ", &PlayerMovement::gunOBJ)
         .Field("mgReload", &PlayerMovement::mgReload)
-        .Field("weapons", &PlayerMovement::weapons)
+        .Required("weapons", &PlayerMovement::weapons)
         .Field("granadeOBJ", &PlayerMovement::granadeOBJ)
         .Field("rpgOBJ", &PlayerMovement::rpgOBJ)
         .Field("runSpeed", &PlayerMovement::runSpeed)
@@ -58,21 +60,21 @@ PARAPET_COMPONENT(PlayerMovement, t) {
         .Field("dronePref", &PlayerMovement::dronePref)
         .Field("droneWaypointParent", &PlayerMovement::droneWaypointParent)
         .Field("rightDronWaypoint", &PlayerMovement::rightDronWaypoint)
-        .Field("coverParent", &PlayerMovement::coverParent)
-        .Field("coverDemmyTrans", &PlayerMovement::coverDemmyTrans)
+        .State("coverParent", &PlayerMovement::coverParent)
+        .State("coverDemmyTrans", &PlayerMovement::coverDemmyTrans)
         .Field("positionIndex", &PlayerMovement::positionIndex)
-        .Field("playerShootSpot", &PlayerMovement::playerShootSpot)
+        .Required("playerShootSpot", &PlayerMovement::playerShootSpot)
         .Field("cameraSpeed", &PlayerMovement::cameraSpeed)
         .Field("movementMultipler", &PlayerMovement::movementMultipler)
-        .Field("x", &PlayerMovement::x)
-        .Field("y", &PlayerMovement::y)
-        .Field("tempX", &PlayerMovement::tempX)
-        .Field("tempY", &PlayerMovement::tempY)
-        .Field("IsTransition", &PlayerMovement::IsTransition)
-        .Field("playerDrone", &PlayerMovement::playerDrone)
-        .Field("IsPlayerDrone", &PlayerMovement::IsPlayerDrone)
-        .Field("transitioRot", &PlayerMovement::transitioRot)
-        .Field("transitioPos", &PlayerMovement::transitioPos)
+        .State("x", &PlayerMovement::x)
+        .State("y", &PlayerMovement::y)
+        .State("tempX", &PlayerMovement::tempX)
+        .State("tempY", &PlayerMovement::tempY)
+        .State("IsTransition", &PlayerMovement::IsTransition)
+        .State("playerDrone", &PlayerMovement::playerDrone)
+        .State("IsPlayerDrone", &PlayerMovement::IsPlayerDrone)
+        .State("transitioRot", &PlayerMovement::transitioRot)
+        .State("transitioPos", &PlayerMovement::transitioPos)
         .Method("Transition", &PlayerMovement::Transition)
         .Method("Revive", &PlayerMovement::Revive)
         .Method("ActivateGranade", &PlayerMovement::ActivateGranade)
@@ -209,8 +211,13 @@ void PlayerMovement::ImpactHealth(int _impact, Vec3 impactPos) {
     if (RagdollControll* ragdoll = ragdollControll.Get()) {
         ragdoll->transform().SetLocalRotation(Quat(1, 0, 0, 0));
         ragdoll->gameObject().SetActive(true);
+        // The fallen body lies where the player stood; his own hit box must not throw it aside.
+        for (const Ref<Collider>& bone : ragdoll->cols)
+            if (Collider* b = bone.Get())
+                for (Collider* own : gameObject().GetComponents<Collider>()) Physics::IgnoreCollision(*b, *own);
         ragdoll->EnableRagdollComponent();
     }
+    if (GameManager* gm = GameManager::instance) battle::SetActive(gm->deathCamera, true);
     if (AudioManager* audio = AudioManager::instance()) audio->PlaySoldierDeathSound2D();
     if (Rigidbody* body = rb.Get()) body->AddForce(-2.0f * transform().Forward(), ForceMode::VelocityChange);
     if (panel) {
@@ -324,7 +331,12 @@ void PlayerMovement::RunStep(float dt) {
 
 void PlayerMovement::Revive() {
     startHealth = totalHealth = 4500;
-    if (RagdollControll* ragdoll = ragdollControll.Get()) ragdoll->ResetPositions();
+    if (RagdollControll* ragdoll = ragdollControll.Get()) {
+        ragdoll->ResetPositions();
+        // The fallen body is shown only while the player lies dead.
+        if (&ragdoll->gameObject() != &gameObject()) ragdoll->gameObject().SetActive(false);
+    }
+    if (GameManager* gm = GameManager::instance) battle::SetActive(gm->deathCamera, false);
     if (SceneObject* body = thirdPersonRendOBJ.Get()) {
         body->SetActive(true);
         body->transform.SetLocalPosition(Vec3(0));

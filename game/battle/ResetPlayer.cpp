@@ -7,8 +7,8 @@
 namespace parapet {
 
 PARAPET_COMPONENT(ResetPlayer, t) {
-    t.Field("playerMovement", &ResetPlayer::playerMovement)
-        .Field("gameManager", &ResetPlayer::gameManager)
+    t.Required("playerMovement", &ResetPlayer::playerMovement)
+        .Required("gameManager", &ResetPlayer::gameManager)
         .Method("ResetPlayerPosition", &ResetPlayer::ResetPlayerPosition)
         .Method("ResetPlayerWaveWayPoint", &ResetPlayer::ResetPlayerWaveWayPoint)
         .Method("ResetWaveEnemyCount", &ResetPlayer::ResetWaveEnemyCount);

@@ -23,9 +23,9 @@ namespace parapet {
 
 PARAPET_COMPONENT(EnemyControll, t) {
     t.Field("currState", &EnemyControll::currState)
-        .Field("anim", &EnemyControll::anim)
+        .Required("anim", &EnemyControll::anim)
         .Field("muzzleFlash", &EnemyControll::muzzleFlash)
-        .Field("health", &EnemyControll::health)
+        .Required("health", &EnemyControll::health)
         .Field("gunFire", &EnemyControll::gunFire)
         .Field("killCamCollider", &EnemyControll::killCamCollider)
         .Field("patrolPos", &EnemyControll::patrolPos)

@@ -14,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/GameManager.h"
+#include "game/battle/PlayerMovement.h"
 #include "game/enemies/EnemyControll.h"
 #include "game/enemies/MaterialHighlighter.h"
 #include "game/enemies/RagdollControll.h"
@@ -25,9 +26,9 @@ namespace parapet {
 
 PARAPET_COMPONENT(Health, t) {
     t.Field("enemyType", &Health::enemyType)
-        .Field("isDead", &Health::isDead)
+        .State("isDead", &Health::isDead)
         .Field("totalHealth", &Health::totalHealth)
-        .Field("currHealth", &Health::currHealth)
+        .State("currHealth", &Health::currHealth)
         .Field("impactType", &Health::impactType)
         .Field("bloodVFX", &Health::bloodVFX)
         .Field("healthBar", &Health::healthBar)
@@ -39,11 +40,11 @@ PARAPET_COMPONENT(Health, t) {
         .Field("droneOffsetVFX", &Health::droneOffsetVFX)
         .Field("damagedOBJ", &Health::damagedOBJ)
         .Field("imapctRadius", &Health::imapctRadius)
-        .Field("colliders", &Health::colliders)
+        .Required("colliders", &Health::colliders)
         .Field("impactPos", &Health::impactPos)
         .Field("partName", &Health::partName)
         .Field("damageFact", &Health::damageFact)
-        .Field("IsBulletHit", &Health::IsBulletHit)
+        .State("IsBulletHit", &Health::IsBulletHit)
         .Method("GranadeImpact", &Health::GranadeImpact)
         .Method("RPGImpact", &Health::RPGImpact)
         .Method("EnemySoldierHealthDamage", &Health::EnemySoldierHealthDamage)
@@ -57,6 +58,7 @@ constexpr int kGranadeDamage = 1000;
 constexpr int kRPGDamage = 500;
 constexpr float kRemoveDelay = 3;
 constexpr int kBlastVibrationMs = 500;
+constexpr float kFallSpeed = 1.5f;  // metres per second given to a body as it falls
 
 bool AmmoBoosterOn() { return GamePlayPanel::instance && GamePlayPanel::instance->isAmmo; }
 
@@ -139,6 +141,18 @@ void Health::DisableHighlight() {
 
 void Health::Vibrate() {
     battle::Vibrate(kBlastVibrationMs);
+}
+
+void Health::FallAway() {
+    RagdollControll* ragdoll = ragdollControll.Get();
+    if (!ragdoll) return;
+    ragdoll->EnableRagdollComponent();
+    const PlayerMovement* player = PlayerMovement::instance;
+    Vec3 away = player ? transform().Position() - player->transform().Position() : -transform().Forward();
+    away.y = 0;
+    if (glm::length(away) < 1e-4f) return;
+    // A standing body on a flat floor would balance on its feet; this knock tips it over.
+    ragdoll->Push(kFallSpeed * glm::normalize(away));
 }
 
 void Health::DeathCleanup() {
@@ -309,7 +323,7 @@ void Health::EnemyDead() {
     isDead = true;
     if (anim) anim->SetEnabled(false);
     KillBookkeeping(true);
-    if (ragdollControll) ragdollControll->EnableRagdollComponent();
+    FallAway();
     if (AudioManager* audio = AudioManager::instance()) audio->PlaySoldierDeathSound2D();
     RefreshEnemyCounter();
     DeathCleanup();
@@ -331,7 +345,7 @@ void Health::FlameThrowerDead() {
 
     KillBookkeeping(true);
 
-    if (ragdollControll) ragdollControll->EnableRagdollComponent();
+    FallAway();
     PlayBlastSound();
     ShakeCamera(1, 2.5f);
     RefreshEnemyCounter();

@@ -83,6 +83,8 @@ private:
     void KillBookkeeping(bool droneCall);
     void WaveEndCheck();
     void DeathCleanup();
+    /// The ragdoll takes over and the body is knocked away from the player, so it falls over.
+    void FallAway();
     void Blast();
     void HideHealthBar();
     void DisableColliders();

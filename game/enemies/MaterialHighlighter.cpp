@@ -6,7 +6,7 @@
 namespace parapet {
 
 PARAPET_COMPONENT(MaterialHighlighter, t) {
-    t.Field("bodyRenderer", &MaterialHighlighter::bodyRenderer)
+    t.Required("bodyRenderer", &MaterialHighlighter::bodyRenderer)
         .Field("normalMaterial", &MaterialHighlighter::normalMaterial)
         .Field("hilightMaterial", &MaterialHighlighter::hilightMaterial)
         .Method("SetHilight", &MaterialHighlighter::SetHilight)

@@ -6,11 +6,15 @@
 
 namespace parapet {
 
+namespace {
+constexpr float kTipPerSpeed = 1.5f;  // radians per second of turn per metre per second of blow
+}
+
 PARAPET_COMPONENT(RagdollControll, t) {
-    t.Field("cols", &RagdollControll::cols)
-        .Field("rbodies", &RagdollControll::rbodies)
-        .Field("startPositions", &RagdollControll::startPositions)
-        .Field("startRotations", &RagdollControll::startRotations)
+    t.Required("cols", &RagdollControll::cols)
+        .Required("rbodies", &RagdollControll::rbodies)
+        .State("startPositions", &RagdollControll::startPositions)
+        .State("startRotations", &RagdollControll::startRotations)
         .Method("EnableRagdollComponent", &RagdollControll::EnableRagdollComponent)
         .Method("DisableRagdollComponent", &RagdollControll::DisableRagdollComponent)
         .Method("ResetPositions", &RagdollControll::ResetPositions);
@@ -24,7 +28,8 @@ Ragdoll& RagdollControll::Bones() {
     return ragdoll_;
 }
 
-void RagdollControll::OnFirstFrame() {
+void RagdollControll::RecordStartPose() {
+    posed_ = true;
     startPositions.assign(cols.size(), Vec3{0});
     startRotations.assign(cols.size(), Quat{1, 0, 0, 0});
     for (size_t i = 0; i < cols.size(); ++i) {
@@ -33,12 +38,31 @@ void RagdollControll::OnFirstFrame() {
             startRotations[i] = c->transform().LocalRotation();
         }
     }
-    DisableRagdollComponent();
+}
+
+void RagdollControll::OnFirstFrame() {
+    if (!posed_) RecordStartPose();
+    if (!Bones().IsOn()) DisableRagdollComponent();
 }
 
 void RagdollControll::DisableRagdollComponent() { Bones().SetRagdoll(false); }
 
-void RagdollControll::EnableRagdollComponent() { Bones().SetRagdoll(true); }
+void RagdollControll::EnableRagdollComponent() {
+    // Switched on before its first frame: the pose to come back to is the one it falls from.
+    if (!posed_) RecordStartPose();
+    Bones().SetRagdoll(true);
+}
+
+void RagdollControll::Push(Vec3 velocityChange) {
+    // The blow also turns each body about the level axis across it, so it topples instead of
+    // sliding upright over the floor.
+    const Vec3 tip = kTipPerSpeed * glm::cross(Vec3(0, 1, 0), velocityChange);
+    for (auto& b : rbodies)
+        if (Rigidbody* body = b.Get()) {
+            body->AddForce(velocityChange, ForceMode::VelocityChange);
+            body->angularVelocity += tip;
+        }
+}
 
 void RagdollControll::ResetPositions() {
     DisableRagdollComponent();

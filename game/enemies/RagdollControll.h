@@ -21,7 +21,8 @@ public:
     std::vector<Vec3> startPositions;
     std::vector<Quat> startRotations;
 
-    /// Records the bones' local pose, then switches the ragdoll off.
+    /// Records the bones' local pose, then switches the ragdoll off, unless it was switched on
+    /// before (a ragdoll object activated at a death falls from its first frame).
     void OnFirstFrame() override;
 
     /// Physics drives the bones.
@@ -30,14 +31,20 @@ public:
     void DisableRagdollComponent();
     /// Ragdoll off, then every bone back to its recorded local pose.
     void ResetPositions();
+    /// Changes the velocity of every bone body at once by `velocityChange` (world metres per
+    /// second) and turns it over toward that direction: the blow that sends a body over as it
+    /// falls.
+    void Push(Vec3 velocityChange);
 
 private:
     /// The bones of `cols` and `rbodies`, made on first use (the player's ragdoll may be
     /// switched before its first frame).
     Ragdoll& Bones();
+    void RecordStartPose();
 
     Ragdoll ragdoll_;
     bool built_ = false;
+    bool posed_ = false;
 };
 
 }  // namespace parapet

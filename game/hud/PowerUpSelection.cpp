@@ -10,10 +10,10 @@ namespace parapet {
 
 PARAPET_COMPONENT(PowerUpSelection, t) {
     t.Field("powerUpID", &PowerUpSelection::powerUpID)
-        .Field("powerUpCount", &PowerUpSelection::powerUpCount)
-        .Field("select", &PowerUpSelection::select)
+        .Required("powerUpCount", &PowerUpSelection::powerUpCount)
+        .Required("select", &PowerUpSelection::select)
         .Field("outOfCoin", &PowerUpSelection::outOfCoin)
-        .Field("IsSelect", &PowerUpSelection::IsSelect)
+        .State("IsSelect", &PowerUpSelection::IsSelect)
         .Method("UpdateCount", &PowerUpSelection::UpdateCount)
         .Method("OnSelectPowerUP", &PowerUpSelection::OnSelectPowerUP);
 }

@@ -15,8 +15,8 @@ namespace parapet {
 PARAPET_COMPONENT(TimeCounter, t) {
     t.Field("timeRemaining", &TimeCounter::timeRemaining)
         .Field("totalTime", &TimeCounter::totalTime)
-        .Field("timerIsRunning", &TimeCounter::timerIsRunning)
-        .Field("timeText", &TimeCounter::timeText)
+        .State("timerIsRunning", &TimeCounter::timerIsRunning)
+        .Required("timeText", &TimeCounter::timeText)
         .Method("InitTimer", &TimeCounter::InitTimer);
 }
 

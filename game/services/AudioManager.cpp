@@ -81,7 +81,7 @@ void AudioManager::PlayReloadSound2D() { PlayEffect(reloadSFX, clipVolume, 1); }
 void AudioManager::PlayRPGLaunchSound2D() { PlayEffect(rpgLaunchSFX, clipVolume, 1); }
 
 PARAPET_COMPONENT(AudioManager, t) {
-    t.Field("bgmSource", &AudioManager::bgmSource)
+    t.Required("bgmSource", &AudioManager::bgmSource)
         .Field("granadeSFX", &AudioManager::granadeSFX)
         .Field("deathSFX", &AudioManager::deathSFX)
         .Field("coinSFX", &AudioManager::coinSFX)

@@ -116,7 +116,7 @@ Routine FrameRateManager::WaitForNextFrame() {
 PARAPET_COMPONENT(FrameRateManager, t) {
     t.Field("MaxRate", &FrameRateManager::MaxRate)
         .Field("TargetFrameRate", &FrameRateManager::TargetFrameRate)
-        .Field("currentFrameTime", &FrameRateManager::currentFrameTime)
+        .State("currentFrameTime", &FrameRateManager::currentFrameTime)
         .Field("gpuText", &FrameRateManager::gpuText)
         .Field("sysMemText", &FrameRateManager::sysMemText)
         .Field("grapMemText", &FrameRateManager::grapMemText)

@@ -8,7 +8,7 @@
 namespace parapet {
 
 PARAPET_COMPONENT(DeathCarmera, t) {
-    t.Field("player", &DeathCarmera::player)
+    t.Required("player", &DeathCarmera::player)
         .Field("Offset", &DeathCarmera::Offset)
         .Field("SmoothTime", &DeathCarmera::SmoothTime)
         .Field("velocity", &DeathCarmera::velocity);

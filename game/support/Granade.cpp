@@ -21,9 +21,13 @@ namespace parapet {
 
 PARAPET_COMPONENT(Granade, t) {
     t.Field("rigid", &Granade::rigid)
-        .Field("granadeRenderer", &Granade::granadeRenderer)
+        .Required("granadeRenderer", &Granade::granadeRenderer)
         .Field("granadeVFX", &Granade::granadeVFX)
         .Field("impactRadious", &Granade::impactRadious);
+}
+
+namespace {
+constexpr float kBlastEffectLife = 3.0f;  // seconds the blast's fire and smoke are left to play out
 }
 
 void Granade::TakeRigidbody() {
@@ -52,7 +56,8 @@ void Granade::Blast() {
 
     battle::SetActive(granadeRenderer, false);
     const Vec3 here = transform().Position();
-    if (!granadeVFX.path.empty()) Instantiate(granadeVFX, here, Quat(1, 0, 0, 0));
+    if (!granadeVFX.path.empty())
+        if (SceneObject* blast = Instantiate(granadeVFX, here, Quat(1, 0, 0, 0))) world().Destroy(blast, kBlastEffectLife);
 
     TakeRigidbody();
     if (rigid) rigid->isKinematic = true;

@@ -25,16 +25,16 @@ constexpr float kDropForce = 500;     // newtons, along the rocket's own down ax
 }  // namespace
 
 PARAPET_COMPONENT(Missile, t) {
-    t.Field("rigid", &Missile::rigid)
-        .Field("rpgRenderer", &Missile::rpgRenderer)
-        .Field("rpgVFX", &Missile::rpgVFX)
+    t.Required("rigid", &Missile::rigid)
+        .Required("rpgRenderer", &Missile::rpgRenderer)
+        .Required("rpgVFX", &Missile::rpgVFX)
         .Field("rpgSpeed", &Missile::rpgSpeed)
         .Field("impactRadious", &Missile::impactRadious)
-        .Field("direction", &Missile::direction)
-        .Field("enemyPos", &Missile::enemyPos)
-        .Field("startPos", &Missile::startPos)
-        .Field("isMove", &Missile::isMove)
-        .Field("dist", &Missile::dist)
+        .State("direction", &Missile::direction)
+        .State("enemyPos", &Missile::enemyPos)
+        .State("startPos", &Missile::startPos)
+        .State("isMove", &Missile::isMove)
+        .State("dist", &Missile::dist)
         .Method("HideThisObject", &Missile::HideThisObject);
 }
 

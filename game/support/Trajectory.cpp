@@ -17,7 +17,7 @@ namespace parapet {
 
 PARAPET_COMPONENT(Trajectory, t) {
     t.Field("resolution", &Trajectory::resolution)
-        .Field("gunpoint", &Trajectory::gunpoint)
+        .Required("gunpoint", &Trajectory::gunpoint)
         .Field("velocity", &Trajectory::velocity)
         .Field("lr", &Trajectory::lr)
         .Field("angle", &Trajectory::angle)

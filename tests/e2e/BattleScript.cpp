@@ -141,8 +141,8 @@ void HoldFire(std::vector<json>& script, double from, double to) {
     script.push_back({{"at", to}, {"pointer", "up"}});
 }
 
-void KeepAiming(std::vector<json>& script, const std::string& target, double from, double to) {
-    for (int k = 0; from + k * 0.1 < to - 1e-9; ++k) script.push_back({{"at", from + k * 0.1}, {"aim", target}});
+void KeepAiming(std::vector<json>& script, const std::string& target, double from, double to, double every) {
+    for (int k = 0; from + k * every < to - 1e-9; ++k) script.push_back({{"at", from + k * every}, {"aim", target}});
 }
 
 }  // namespace parapet::test

@@ -76,8 +76,8 @@ std::vector<int> WaveSizes(int level);
 /// Leaves cover with the fire control at `from` and holds the screen at its centre until `to`,
 /// with a resting move every 0.1 s (the aim comes from "aim" entries, see KeepAiming).
 void HoldFire(std::vector<json>& script, double from, double to);
-/// Turns the aim onto `target` every 0.1 s from `from` until before `to`: the move into the fire
-/// view and the soldiers' runs shift the view, so the aim is taken again and again.
-void KeepAiming(std::vector<json>& script, const std::string& target, double from, double to);
+/// Turns the aim onto `target` every `every` seconds from `from` until before `to`: the move into
+/// the fire view and the soldiers' walks and runs shift the view, so the aim is taken again and again.
+void KeepAiming(std::vector<json>& script, const std::string& target, double from, double to, double every = 0.1);
 
 }  // namespace parapet::test

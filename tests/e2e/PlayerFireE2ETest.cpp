@@ -42,7 +42,7 @@ constexpr int kPoolStep = 5;
 constexpr int kPoolLooksPerPlayerLook = 4;
 constexpr double kTimeSlack = 1e-4;
 
-const char* const kCamera = "CoverParent/CoverDemmy/Camera";
+const char* const kCamera = "CoverParent/EyeHeight/CoverDemmy/Camera";
 
 struct Look {
     int frame;
@@ -136,10 +136,11 @@ void LookThroughout(std::vector<json>& script, double from, double to) {
     }
 }
 
+// The player's shots: the soldiers' rifles play the same clip, lower.
 std::vector<double> GunshotTimes(const GameRun& run) {
     std::vector<double> out;
     for (const json& r : run.trace)
-        if (IsSound(r, "Gunshot")) out.push_back(r["time"].get<double>());
+        if (IsSound(r, "Gunshot") && r["pitch"] == 1) out.push_back(r["time"].get<double>());
     return out;
 }
 
@@ -160,10 +161,11 @@ protected:
 
         std::vector<json> script;
         HoldFire(script, kFirstHold, kFirstRelease);
-        KeepAiming(script, "Soldier_0/Head", kFirstHold + 0.1, kAimAway);
+        // The soldiers walk and run, so the crosshair is put back on them every frame.
+        KeepAiming(script, "Soldier_0/Head", kFirstHold + 0.1, kAimAway, kFrame);
         KeepAiming(script, "Ground", kAimAway, kBackOnTarget);
-        KeepAiming(script, "Soldier_0/Head", kBackOnTarget, kOtherTarget);
-        KeepAiming(script, "Soldier_2/Head", kOtherTarget, kLastAway);
+        KeepAiming(script, "Soldier_0/Head", kBackOnTarget, kOtherTarget, kFrame);
+        KeepAiming(script, "Soldier_2/Head", kOtherTarget, kLastAway, kFrame);
         KeepAiming(script, "Ground", kLastAway, kFirstRelease);
         HoldFire(script, kSecondHold, kSecondRelease);
         KeepAiming(script, "Ground", kSecondHold + 0.05, kSecondRelease);

@@ -36,13 +36,15 @@ double Hold::Release() {
     return t_;
 }
 
+void Hold::DragOnto(const std::string& target, double seconds) {
+    script_.push_back({{"at", t_}, {"drag", target}, {"seconds", seconds}});
+    t_ += seconds;
+}
+
 double WinLevelOne(std::vector<json>& script, double t) {
     Hold hold(script, t);
-    hold.Rest(3.0);
-    hold.Drag(-160, 0.5);
-    hold.Rest(3.5);
-    hold.Drag(320, 0.8);
-    hold.Rest(3.6);
+    hold.Rest(0.5);  // the step out into the fire view
+    for (const char* soldier : {"Soldier_1/Head", "Soldier_0/Head", "Soldier_2/Head"}) hold.DragOnto(soldier, 4.0);
     return hold.Release();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 // Scripts of a player with a mouse: presses, drags and releases at screen points, taken through the
@@ -43,6 +44,9 @@ public:
     Hold(std::vector<json>& script, double t);
     void Rest(double seconds);
     void Drag(double dxPixels, double seconds);
+    /// Drags onto an object and keeps the crosshair on it for `seconds`, as a player's hand would
+    /// (the game steers the held pointer: {"drag": ..., "seconds": ...}).
+    void DragOnto(const std::string& target, double seconds);
     /// Lets go; returns the time of the release.
     double Release();
 
@@ -53,9 +57,8 @@ private:
     double y_ = 0;
 };
 
-/// Level 1 from the first fire position: the middle soldier stands in the line of the view, the
-/// other two 16 degrees to each side. Each is held in the crosshair until he falls. Returns the time
-/// of the release.
+/// Level 1 from the first fire position: the pointer held on the battlefield is dragged onto each of
+/// the three soldiers in turn and follows him until he falls. Returns the time of the release.
 double WinLevelOne(std::vector<json>& script, double t);
 
 }  // namespace parapet::test

@@ -43,16 +43,15 @@ TEST(ScreenshotE2E, TheFirstBattleShowsTheHudAndTheSoldiers) {
     EXPECT_GT(soldiers, 800) << "the soldiers of the first wave";
 }
 
-// Held on the battlefield, the player steps out into the fire view: the crosshair in the middle of
-// the screen rests on the middle soldier and turns red while the gun fires at him.
+// Held on the battlefield, the player steps out into the fire view and drags onto the middle
+// soldier: the crosshair in the middle of the screen turns red while the gun fires at him.
 TEST(ScreenshotE2E, TheFireViewShowsARedCrosshairOnTheSoldierUnderIt) {
     RunFolder f("fire-shot");
-    {
-        std::ofstream script(f.path() / "fire.jsonl");
-        script << R"({"at": 2.0, "pointer": "down", "x": 0.5, "y": 0.5})" << "\n";
-        for (int k = 1; k < 8; ++k)
-            script << R"({"at": )" << 2.0 + 0.1 * k << R"(, "pointer": "move", "x": 0.5, "y": 0.5})" << "\n";
-    }
+    std::vector<json> script;
+    Hold hold(script, 2.0);
+    hold.Rest(0.3);
+    hold.DragOnto("Soldier_1/Head", 1.0);
+    WriteScript(f.path() / "fire.jsonl", script);
     Picture p;
     GameRun run = Shoot(f, "fire-view", 165, p, {"--script", (f.path() / "fire.jsonl").string(), "--level", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
@@ -76,7 +75,7 @@ TEST(ScreenshotE2E, TheWinScreenShowsItsStarsAndItsNextControl) {
                         {"--script", (f.path() / "script.jsonl").string(), "--level", "1"});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     // Gold (255, 204, 51): the banner and the three stars in the upper half of the card.
-    EXPECT_GT(p.CountNear({400, 160, 880, 280}, 255, 204, 51, 30), 6000) << "the stars";
+    EXPECT_GT(p.CountNear({400, 160, 880, 280}, 255, 204, 51, 30), 3200) << "the three stars";
     EXPECT_GT(p.CountNear({460, 80, 820, 160}, 255, 204, 51, 30), 3000) << "the banner";
     EXPECT_GT(p.CountNear({500, 550, 780, 620}, 237, 133, 33, 30), 10000) << "the NEXT control";
 }

@@ -39,6 +39,8 @@ double TakeAimAndRelease(std::vector<json>& script, double t, const std::string&
     script.push_back({{"at", t}, {"click", button}});
     script.push_back({{"at", t + 0.7}, {"aim", target}});
     script.push_back({{"at", t + 0.75}, {"pointer", "down"}, {"x", 0.5}, {"y", 0.5}});
+    // A patrolling soldier walks out of the crosshair: the aim follows him until the raise.
+    if (raise == 0) KeepAiming(script, target, t + 0.8, t + 1.4);
     if (raise != 0)
         script.push_back({{"at", t + 0.8}, {"pointer", "move"}, {"x", 0.5}, {"y", 0.5 - raise * kPixelsPerDegree / kScreenHeight}});
     // The smoothed aim settles over the frames the screen stays held.

@@ -1,5 +1,8 @@
 #include "support/TestWorld.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
@@ -8,6 +11,7 @@ namespace parapet::test {
 TestWorld::TestWorld(const std::string& contentDir) {
     auto library = std::make_unique<ContentLibrary>(contentDir);
     library_ = library.get();
+    library_->checksFieldRoles = false;
     world_.AddSystem(std::move(library));
     MainThreadQueue::Get().Clear();
     logListener_ = Log::AddListener([this](LogLevel level, const std::string& text) {
@@ -44,6 +48,30 @@ int TestWorld::LogCount(const std::string& part) const {
     for (auto& r : trace_.Records())
         if (r["kind"] == "log" && r["text"].get<std::string>().find(part) != std::string::npos) ++n;
     return n;
+}
+
+void TestWorld::UseShippedScenes() {
+    world_.Scenes().SetBuildList(ShippedScenes());
+    UseDocumentScenes(world_, *library_);
+}
+
+std::vector<std::string> TestWorld::ShippedScenes() {
+    ContentLibrary library(PARAPET_SOURCE_DIR "/content");
+    const Json* build = library.Load("scenes/build");
+    if (!build || !build->contains("scenes")) return {};
+    return (*build)["scenes"].get<std::vector<std::string>>();
+}
+
+std::vector<std::string> TestWorld::ShippedTemplates() {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(PARAPET_SOURCE_DIR) / "content" / "templates";
+    std::vector<std::string> names;
+    if (!fs::exists(root)) return names;
+    for (auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.path().extension() == ".json")
+            names.push_back("templates/" + fs::relative(entry.path(), root).replace_extension().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace parapet::test

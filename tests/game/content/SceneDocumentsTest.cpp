@@ -7,31 +7,29 @@
 namespace parapet {
 namespace {
 
+/// Content errors other than a required field without a value (the content check lists those).
+int ContentErrors(const test::TestWorld& w) { return w.LogCount("Content:") - w.LogCount(" is required but "); }
+
 // Every scene of the build list, and every template, builds without a content error: unknown
-// types, misspelt fields and dangling references are caught here rather than at play time.
+// types, misspelt fields, dangling references and runtime state set by content are caught here
+// rather than at play time.
 TEST(SceneDocuments, EveryShippedSceneAndTemplateBuildsCleanly) {
     test::TestPlatform platform;
-    test::TestWorld probe;
-    const Json* build = probe.library().Load("scenes/build");
-    ASSERT_NE(build, nullptr);
-    auto scenes = (*build)["scenes"].get<std::vector<std::string>>();
+    auto scenes = test::TestWorld::ShippedScenes();
     ASSERT_EQ(scenes.size(), 32u);
     for (const std::string& name : scenes) {
         test::TestWorld w;
+        w.CheckFieldRoles();
         const Json* doc = w.library().Load(name);
         ASSERT_NE(doc, nullptr) << name;
-        EXPECT_TRUE(BuildScene(w.world(), w.library(), *doc)) << name;
-        EXPECT_EQ(w.LogCount("Content:"), 0) << name;
+        BuildScene(w.world(), w.library(), *doc, name);
+        EXPECT_EQ(ContentErrors(w), 0) << name;
     }
-    namespace fs = std::filesystem;
-    fs::path templates = fs::path(PARAPET_SOURCE_DIR) / "content" / "templates";
-    if (!fs::exists(templates)) return;
-    for (auto& entry : fs::recursive_directory_iterator(templates)) {
-        if (entry.path().extension() != ".json") continue;
-        std::string name = "templates/" + fs::relative(entry.path(), templates).replace_extension().string();
+    for (const std::string& name : test::TestWorld::ShippedTemplates()) {
         test::TestWorld w;
+        w.CheckFieldRoles();
         EXPECT_NE(Instantiate(TemplateRef{name}), nullptr) << name;
-        EXPECT_EQ(w.LogCount("Content:"), 0) << name;
+        EXPECT_EQ(ContentErrors(w), 0) << name;
     }
 }
 

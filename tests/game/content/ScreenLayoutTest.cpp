@@ -1,47 +1,106 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "engine/core/Screen.h"
-#include "engine/io/Document.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/Button.h"
+#include "game/meta/MainMenu.h"
+#include "game/startup/Loader.h"
+#include "support/LayoutCheck.h"
 #include "support/TestPlatform.h"
 #include "support/TestWorld.h"
 
-namespace parapet {
+namespace parapet::test {
 namespace {
 
-// Every control of the shipped screens (the start scene's, the menu's, a battle's; shown or
-// waiting to be shown) lies wholly on the window at every aspect from 4:3 to 21:9.
-TEST(ScreenLayout, EveryShippedControlStaysOnTheWindowFromFourByThreeToTwentyOneByNine) {
-    test::TestPlatform platform;
-    const int savedWidth = Screen::width, savedHeight = Screen::height;
-    for (const char* scene : {"scenes/Start", "scenes/Menu", "scenes/Level_1"}) {
-        test::TestWorld w;
-        const Json* doc = w.library().Load(scene);
-        ASSERT_NE(doc, nullptr) << scene;
-        ASSERT_TRUE(BuildScene(w.world(), w.library(), *doc)) << scene;
-        std::vector<Selectable*> controls = w.world().FindObjectsOfType<Selectable>(true);
-        EXPECT_FALSE(controls.empty()) << scene;
-        for (auto [width, height] : {std::pair{1024, 768}, {1280, 720}, {1920, 1080}, {2560, 1080}}) {
-            Screen::width = width;
-            Screen::height = height;
-            for (Selectable* control : controls) {
-                const SceneObject& o = control->gameObject();
-                Rect r = FrameOf(o).Pixels();
-                const bool inside = r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= static_cast<float>(width) + 0.5f &&
-                                    r.y + r.height <= static_cast<float>(height) + 0.5f;
-                EXPECT_TRUE(inside) << scene << " " << o.Path() << " at " << width << "x" << height << ": " << r.x
-                                    << ", " << r.y << ", " << r.width << " x " << r.height;
-            }
-        }
+/// The device readout is a developer overlay drawn over the game, not part of its screens.
+const std::vector<std::string> kOverlays{"FrameRateManager/DeviceReadout"};
+
+// The start and menu screens as the game reaches them from its first scene, checked at each
+// window size: no two controls that can be pressed at once overlap, every label fits its box and
+// nothing leaves the window.
+class ShippedScreenLayout : public ::testing::Test {
+protected:
+    TestPlatform platform;
+    TestWorld w;
+
+    /// Starts the game from its first scene with a stored level and tutorial stage.
+    void StartGame(int storedLevel, int mapTutorial = 0) {
+        platform.store().SetString("version", PARAPET_VERSION);
+        platform.store().SetInt("Level", storedLevel);
+        platform.store().SetInt("MapTut", mapTutorial);
+        w.UseShippedScenes();
+        ASSERT_TRUE(w.world().Scenes().LoadSceneNow(0));
+        ASSERT_NE(Loader::instance, nullptr);
     }
-    Screen::width = savedWidth;
-    Screen::height = savedHeight;
+
+    /// Runs frames until the menu shows with the loading screen gone.
+    void RunUntilTheMenuShows() {
+        for (int frame = 0; frame < 600 && !MenuShows(); ++frame) w.Step();
+        ASSERT_TRUE(MenuShows());
+    }
+
+    bool MenuShows() {
+        SceneObject* loading = Loader::instance ? Loader::instance->loaderCanvas.Get() : nullptr;
+        return w.world().Scenes().ActiveSceneIndex() == 1 && loading && !loading->ActiveInHierarchy();
+    }
+
+    void ExpectCleanLayout(const std::string& screen) {
+        std::string problems = LayoutProblemsAtEachSize(w.world(), kOverlays);
+        EXPECT_TRUE(problems.empty()) << screen << " " << problems;
+    }
+};
+
+TEST_F(ShippedScreenLayout, TheLoadingScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    ASSERT_TRUE(Loader::instance->loaderCanvas->ActiveInHierarchy());
+    ExpectCleanLayout("the loading screen");
+}
+
+TEST_F(ShippedScreenLayout, TheStartScreensPopUps) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    platform.outside().device.SetInternetReachableForTests(false);
+    Loader::instance->CheckConnection();
+    ASSERT_TRUE(Loader::instance->internetPopUp->ActiveInHierarchy());
+    ExpectCleanLayout("the no-connection pop-up");
+    Loader::instance->OnTapConnection();
+    Loader::instance->AssetLoaderError();
+    ASSERT_TRUE(Loader::instance->assetLoadErrorPopUp->ActiveInHierarchy());
+    ExpectCleanLayout("the asset error pop-up");
+}
+
+TEST_F(ShippedScreenLayout, TheMenuOnItsMapScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    ASSERT_TRUE(w.Find("MainMenu/MapScreen")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's map screen");
+}
+
+TEST_F(ShippedScreenLayout, TheMenuOnItsArmoryScreen) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    w.Get<Button>("MainMenu/TabBar/Armory_Btn")->Click();
+    w.Step();
+    ASSERT_TRUE(w.Find("MainMenu/ArmoryScreen")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's armory screen");
+}
+
+// The first menu visit points at the armory tab through its masks.
+TEST_F(ShippedScreenLayout, TheMenusArmoryTutorial) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(5, 1));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    ASSERT_TRUE(w.Find("MainMenu/ArmouryTut")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's armory tutorial");
+}
+
+// The daily reward offer, from level six for a player who has never claimed it.
+TEST_F(ShippedScreenLayout, TheMenusDailyReward) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(6, 3));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    w.Get<MainMenu>("MainMenu")->CheckRewardAvailable();
+    ASSERT_TRUE(w.Find("MainMenu/DailyRewardPanel")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's daily reward");
 }
 
 }  // namespace
-}  // namespace parapet
+}  // namespace parapet::test

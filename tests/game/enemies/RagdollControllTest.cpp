@@ -76,6 +76,35 @@ TEST_F(RagdollControllTest, ARagdollFallsAndResetPositionsPutsTheBonesBackUnderT
     EXPECT_NEAR(hips->transform.LocalPosition().y, 1.0f, 1e-4f) << "kinematic bones stay put";
 }
 
+// The player's fallen body is an object switched on at his death and turned into a ragdoll in the
+// same frame: its first frame must not stand it up again, and the pose it fell from is the one a
+// reset brings back.
+TEST(RagdollControllActivation, ARagdollSwitchedOnBeforeItsFirstFrameKeepsFalling) {
+    test::TestWorld w;
+    w.world().AddSystem(std::make_unique<PhysicsWorld>());
+    ASSERT_TRUE(w.Load(R"({"objects": [
+        {"id": "b", "name": "Body", "active": false, "position": [0, 1, 0], "components": [
+            {"type": "RagdollControll", "cols": ["#b"], "rbodies": ["#b"]},
+            {"type": "BoxCollider", "size": [0.5, 1.8, 0.4]}, {"type": "Rigidbody"}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [50, 1, 50]}]}]})"));
+    w.Step();
+    SceneObject* body = w.Find("Body");
+    auto* ragdoll = body->GetComponent<RagdollControll>();
+    body->SetActive(true);
+    ragdoll->EnableRagdollComponent();
+    ragdoll->Push(Vec3(0, 0, -2));
+    w.RunFor(2);
+    EXPECT_FALSE(body->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(body->GetComponent<Collider>()->isTrigger);
+    EXPECT_LT(body->transform.Position().y, 0.4f) << "the body did not fall over";
+    EXPECT_GT(body->transform.Position().y, 0.1f) << "the body went through the ground";
+    EXPECT_LT(body->transform.Position().z, -0.3f) << "the push sends it backwards";
+
+    ragdoll->ResetPositions();
+    EXPECT_NEAR(glm::distance(body->transform.LocalPosition(), Vec3(0, 1, 0)), 0.0f, 1e-4f);
+    EXPECT_TRUE(body->GetComponent<Rigidbody>()->isKinematic);
+}
+
 TEST_F(RagdollControllTest, TheHighlighterSwapsTheBodyLookAndIgnoresAMissingRenderer) {
     auto* h = w.Get<MaterialHighlighter>("Character");
     auto* body = w.Get<MeshRenderer>("Character/Hips");

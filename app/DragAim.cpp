@@ -1,0 +1,65 @@
+#include "app/DragAim.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/math/MathUtil.h"
+#include "engine/physics/Collider.h"
+#include "game/battle/CameraController.h"
+
+namespace parapet {
+
+namespace {
+
+float Wrap180(float degrees) {
+    degrees = std::fmod(degrees + 180.0f, 360.0f);
+    if (degrees < 0) degrees += 360.0f;
+    return degrees - 180.0f;
+}
+
+}  // namespace
+
+void DragAim::Start(std::string target, double seconds, double now) {
+    target_ = std::move(target);
+    until_ = now + seconds;
+}
+
+void DragAim::BeginFrame(World& world) {
+    if (target_.empty()) return;
+    if (world.clock.time >= until_) {
+        target_.clear();
+        return;
+    }
+    Input* input = world.GetSystem<Input>();
+    CameraController* cam = CameraController::instance;
+    SceneObject* target = world.FindIncludingInactive(target_);
+    if (!input || !cam || !target || !input->GetMouseButton(0)) return;
+    SceneObject* pivot = cam->coverDemmy.Get();
+    SceneObject* eye = cam->trans ? cam->trans.Get() : &cam->gameObject();
+    const float degreesPerPixel = input->mouseAxisScale * cam->cameraSpeed;
+    if (!pivot || degreesPerPixel <= 0) return;
+
+    Vec3 point = target->transform.Position();
+    if (Collider* c = target->GetComponent<Collider>()) point = c->GetWorldShape().center;
+    const Vec3 to = point - eye->transform.Position();
+    if (glm::length(to) < 1e-5f) return;
+    // The pivot's angles that would put the eye's line of sight through the point.
+    const Quat eyeInPivot = glm::inverse(pivot->transform.Rotation()) * eye->transform.Rotation();
+    const Vec3 wanted = ToEuler(LookRotation(glm::normalize(to)) * glm::inverse(eyeInPivot));
+    const Vec3 now = pivot->transform.EulerAngles();
+    // The aim eases after each move: what is still to come of the earlier moves is not asked again.
+    const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;
+    const float yaw = Wrap180(wanted.y - now.y) - cam->tempX * tail;
+    const float pitch = Wrap180(wanted.x - now.x) - cam->tempY * tail;
+    Vec2 step{yaw / degreesPerPixel, pitch / degreesPerPixel};
+    const float length = glm::length(step);
+    if (length > kMaxStepPixels) step *= kMaxStepPixels / length;
+    const Vec2 from = input->MousePosition();
+    const Vec2 at{std::clamp(from.x + step.x, 0.0f, static_cast<float>(Screen::width - 1)),
+                  std::clamp(from.y + step.y, 0.0f, static_cast<float>(Screen::height - 1))};
+    if (at != from) input->InjectPointer(PointerKind::Move, at);
+}
+
+}  // namespace parapet

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "engine/core/World.h"
+
+namespace parapet {
+
+/// A scripted drag onto an object ({"drag": "Soldier_1/Head", "seconds": 3}): while the pointer is
+/// held, each frame moves it the way a player's hand would to bring the crosshair onto the target
+/// and keep it there, no faster than a bounded aim speed. The moves go through the same input as a
+/// mouse, so the aim turns by the game's own drag handling. Added after the script and before Input.
+class DragAim : public WorldSystem {
+public:
+    /// Pixels a frame at most: about 150 degrees a second at the default sensitivity and 60 fps.
+    static constexpr float kMaxStepPixels = 25.0f;
+
+    void Start(std::string target, double seconds, double now);
+    void BeginFrame(World& world) override;
+    bool Active() const { return !target_.empty(); }
+
+private:
+    std::string target_;
+    double until_ = 0;
+};
+
+}  // namespace parapet
