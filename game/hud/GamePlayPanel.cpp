@@ -298,6 +298,9 @@ void GamePlayPanel::OnGameOver(bool stat, std::string _reason) {
     if (TimeCounter* timer = timeCounter.Get()) timer->timerIsRunning = false;
     Show(fireButton, false);
     Show(reloadButton, false);
+    // The aids of the fight go with it: no crosshair over a fallen player, no enemy markers.
+    CrosshairActivation(false);
+    EnemyOffScreen(false);
     if (GameManager* gm = GameManager::instance) gm->isGameIn = false;
     if (!EventSent) {
         EventSent = true;
@@ -313,6 +316,7 @@ void GamePlayPanel::OnRevive() {
     EventSent = false;
     Show(fireButton, true);
     Show(reloadButton, true);
+    EnemyOffScreen(true);
     if (CameraController* camera = CameraController::instance) camera->Revive();
     if (TimeCounter* timer = timeCounter.Get()) {
         timer->timeRemaining = 300;

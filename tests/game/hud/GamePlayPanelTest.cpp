@@ -306,11 +306,15 @@ TEST_F(GamePlayPanelTest, OnGameOverStopsTheBattleAndOpensTheResultsOneSecondLat
     timer->InitTimer();
     Obj("HUD/FireButton")->SetActive(true);
     Obj("HUD/ReloadButton")->SetActive(true);
+    Obj("HUD/Crosshair")->SetActive(true);
+    Obj("HUD/OffScreen")->SetActive(true);
     panel->OnGameOver(false, "EnemyDead");
     EXPECT_FALSE(gm->isGameIn);
     EXPECT_FALSE(timer->timerIsRunning);
     EXPECT_FALSE(Active("HUD/FireButton"));
     EXPECT_FALSE(Active("HUD/ReloadButton"));
+    EXPECT_FALSE(Active("HUD/Crosshair")) << "no crosshair over a fallen player or the results";
+    EXPECT_FALSE(Active("HUD/OffScreen")) << "nor the enemies' markers";
     w.RunFor(0.9);
     EXPECT_FALSE(Active("HUD/Results"));
     w.RunFor(0.2);
@@ -326,6 +330,7 @@ TEST_F(GamePlayPanelTest, ReviveResetsTheTimerToThreeHundredSecondsAndBringsTheB
     EXPECT_TRUE(timer->timerIsRunning);
     EXPECT_TRUE(Active("HUD/FireButton"));
     EXPECT_TRUE(Active("HUD/ReloadButton"));
+    EXPECT_TRUE(Active("HUD/OffScreen")) << "the enemies' markers are back with the battle";
 }
 
 // ---- battle buttons ----
