@@ -681,6 +681,17 @@ void GlRenderer::Resolve() {
 }
 
 void GlRenderer::PostProcess(Camera* dofCamera, PostVolume* volume) {
+    if (!volume || !dofCamera) {
+        // Without depth of field the pass would only copy the scene; a blit does that at a fraction
+        // of a full-screen shader's cost on a software rasteriser.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->presentFbo);
+        const bool sameSize = target_->width == target_->presentWidth && target_->height == target_->presentHeight;
+        glBlitFramebuffer(0, 0, target_->width, target_->height, 0, 0, target_->presentWidth, target_->presentHeight,
+                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
     glViewport(0, 0, target_->presentWidth, target_->presentHeight);
     glDisable(GL_DEPTH_TEST);
