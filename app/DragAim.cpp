@@ -5,8 +5,6 @@
 
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/math/MathUtil.h"
-#include "engine/physics/Collider.h"
 #include "game/battle/CameraController.h"
 
 namespace parapet {
@@ -37,17 +35,10 @@ void DragAim::BeginFrame(World& world) {
     SceneObject* target = world.FindIncludingInactive(target_);
     if (!input || !cam || !target || !input->GetMouseButton(0)) return;
     SceneObject* pivot = cam->coverDemmy.Get();
-    SceneObject* eye = cam->trans ? cam->trans.Get() : &cam->gameObject();
     const float degreesPerPixel = input->mouseAxisScale * cam->cameraSpeed;
     if (!pivot || degreesPerPixel <= 0) return;
 
-    Vec3 point = target->transform.Position();
-    if (Collider* c = target->GetComponent<Collider>()) point = c->GetWorldShape().center;
-    const Vec3 to = point - eye->transform.Position();
-    if (glm::length(to) < 1e-5f) return;
-    // The pivot's angles that would put the eye's line of sight through the point.
-    const Quat eyeInPivot = glm::inverse(pivot->transform.Rotation()) * eye->transform.Rotation();
-    const Vec3 wanted = ToEuler(LookRotation(glm::normalize(to)) * glm::inverse(eyeInPivot));
+    const Vec3 wanted = cam->PivotAnglesToward(CameraController::AimPointOf(*target));
     const Vec3 now = pivot->transform.EulerAngles();
     // The aim eases after each move: what is still to come of the earlier moves is not asked again.
     const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;

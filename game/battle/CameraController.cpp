@@ -453,20 +453,28 @@ void CameraController::PlayFirVFX(bool stat) {
     if (stat) effect->Play();
 }
 
+Vec3 CameraController::AimPointOf(const SceneObject& target) {
+    if (const Collider* c = target.GetComponent<Collider>()) return c->GetWorldShape().center;
+    return target.transform.Position();
+}
+
+Vec3 CameraController::PivotAnglesToward(Vec3 point) const {
+    const SceneObject* pivot = coverDemmy.Get();
+    const SceneObject* eye = trans ? trans.Get() : &gameObject();
+    if (!pivot) return Vec3(0);
+    const Vec3 to = point - eye->transform.Position();
+    if (glm::length(to) < 1e-5f) return pivot->transform.EulerAngles();
+    const Quat eyeInPivot = glm::inverse(pivot->transform.Rotation()) * eye->transform.Rotation();
+    return ToEuler(LookRotation(glm::normalize(to)) * glm::inverse(eyeInPivot));
+}
+
 void CameraController::AimAt(SceneObject& target) {
     SceneObject* pivot = coverDemmy.Get();
-    SceneObject* eye = trans ? trans.Get() : &gameObject();
     if (!pivot) return;
-    Vec3 point = target.transform.Position();
-    if (Collider* c = target.GetComponent<Collider>()) point = c->GetWorldShape().center;
-
+    const Vec3 point = AimPointOf(target);
     // The eye may sit off the pivot, so turning the pivot moves the eye; a few rounds settle it.
     for (int round = 0; round < 8; ++round) {
-        const Vec3 to = point - eye->transform.Position();
-        if (glm::length(to) < 1e-5f) return;
-        const Quat eyeInPivot = glm::inverse(pivot->transform.Rotation()) * eye->transform.Rotation();
-        const Quat wanted = LookRotation(glm::normalize(to)) * glm::inverse(eyeInPivot);
-        const Vec3 e = ToEuler(wanted);
+        const Vec3 e = PivotAnglesToward(point);
         const Vec3 clamped(ClampAngle(e.x, minX, maxX), ClampAngle(e.y, minY, maxY), pivot->transform.EulerAngles().z);
         pivot->transform.SetEulerAngles(clamped);
     }

@@ -132,6 +132,11 @@ public:
     void Shoot();
     void MGShoot();
     void RPGShoot();
+    /// The aim pivot's Euler angles that put the eye's line of sight through `point` from where the
+    /// eye is now (turning the pivot moves an eye that sits off it, so callers settle it in rounds).
+    Vec3 PivotAnglesToward(Vec3 point) const;
+    /// Where the aim goes on `target`: its collider's centre, else its position.
+    static Vec3 AimPointOf(const SceneObject& target);
     /// Turns coverDemmy, within its limits, so that the view ray from `trans` meets the centre of
     /// `target`'s collider (its position when it has none). For scripted aim.
     void AimAt(SceneObject& target);
