@@ -18,8 +18,10 @@ BUILD_LEVELS = [5, 9, 13, 17, 21, 27, 33, 41, 51, 61] + [61 + 10 * i for i in ra
 MARKS = [4, 4, 4, 4, 4, 6, 6, 8, 10, 10] + [10] * 10
 LAST_LEVEL = 162
 
-# A won level pays about 40 coins for its kills and as much again with the doubled reward, more
-# in later levels with more soldiers: a base costs roughly what the levels of its bracket paid.
+# A won level pays 4 coins a kill, some 25 to 50 for its eight to twelve soldiers, and the
+# results' reward doubles that: about 50 a level early on, more later with more soldiers. A base
+# costs roughly what the levels of its bracket paid, so a player who wins every level can always
+# afford it and one who has spent in the armory can still build (the price only empties the purse).
 COINS_PER_LEVEL = [50, 55, 60, 65, 70, 75, 80, 85, 90, 95] + [100 + 10 * i for i in range(10)]
 
 
@@ -75,20 +77,26 @@ BASE_REWARDS = [  # picture per base 1 to 10
 # --- World ------------------------------------------------------------------------------------
 
 SPACING = 9.0
-PITCH = 58.0
-OVERVIEW_DISTANCE = 64.0
+ROW_SPACING = 7.5
+PITCH = 60.0
+OVERVIEW_DISTANCE = 52.0
 BASE_DISTANCE = 17.0
 MARKER_HEIGHT = 2.2
 
 
+# Three rows of seven, back and forth: a wide, shallow map fits the band of screen between the
+# marker's panel and the build bar at every width from 4:3 to 21:9.
+ROW = 7
+
+
 def base_position(i):
-    row, col = divmod(i, 5)
+    row, col = divmod(i, ROW)
     if row % 2 == 1:
-        col = 4 - col
-    return [-18.0 + col * SPACING, 0.0, row * SPACING]
+        col = ROW - 1 - col
+    return [-27.0 + col * SPACING, 0.0, row * ROW_SPACING]
 
 
-HQ = [-27.0, 0.0, 0.0]
+HQ = [-36.0, 0.0, 0.0]
 
 
 def camera_at(target, distance):
@@ -178,8 +186,8 @@ def base(i):
 def trees():
     out = []
     k = 0
-    for x in range(-36, 37, 6):
-        for z in range(-12, 40, 6):
+    for x in range(-54, 55, 6):
+        for z in range(-18, 42, 6):
             h = (x * 7 + z * 13) % 11
             if h > 2:
                 continue
@@ -195,9 +203,9 @@ def trees():
 
 
 def world():
-    center = [0.0, 0.0, 13.5]
+    center = [0.0, 0.0, 7.5]
     # Aimed a little short of the middle, so the near row clears the build bar at the bottom.
-    overview = camera_at([-3.0, 0.0, 9.0], OVERVIEW_DISTANCE)
+    overview = camera_at([-4.0, 0.0, 6.0], OVERVIEW_DISTANCE)
     hq = group("DummyBase", [
         mesh("Yard", "Cylinder", [0, 0.03, 0], [5, 0.03, 5], CONCRETE),
         mesh("Tent", "Box", [0, 0.8, 0], [2.6, 1.6, 2.0], OLIVE),
@@ -208,7 +216,7 @@ def world():
     marker = group("Marker", [
         mesh("Pin", "Cone", [0, 0.6, 0], [0.8, 1.2, 0.8], [0.95, 0.25, 0.15, 1], rotation=[180, 0, 0]),
         mesh("Head", "Sphere", [0, 1.45, 0], [0.9, 0.9, 0.9], [0.98, 0.35, 0.2, 1]),
-    ], position=[base_position(0)[0], MARKER_HEIGHT, base_position(0)[2]], oid="marker", scale=[1.6, 1.6, 1.6],
+    ], position=[base_position(0)[0], MARKER_HEIGHT, base_position(0)[2]], oid="marker", scale=[2.2, 2.2, 2.2],
         components=[{"type": "Animator", "parameters": [{"name": "MarkIdle", "type": "bool"}]}])
     marks = [group(f"Mark{n + 1}", [], position=[base_position(n)[0], MARKER_HEIGHT, base_position(n)[2]],
                    oid=f"markPos{n + 1}")
