@@ -80,7 +80,7 @@ SPACING = 9.0
 ROW_SPACING = 7.5
 PITCH = 60.0
 OVERVIEW_DISTANCE = 52.0
-BASE_DISTANCE = 17.0
+BASE_DISTANCE = 24.0
 MARKER_HEIGHT = 2.2
 
 
@@ -213,11 +213,13 @@ def world():
         mesh("Pole", "Cylinder", [1.6, 1.8, 1.0], [0.1, 1.8, 0.1], WHITE),
         mesh("Pennant", "Box", [2.05, 3.25, 1.0], [0.8, 0.5, 0.06], [0.2, 0.35, 0.8, 1]),
     ], position=HQ, oid="dummyBase")
-    marker = group("Marker", [
-        mesh("Pin", "Cone", [0, 0.6, 0], [0.8, 1.2, 0.8], [0.95, 0.25, 0.15, 1], rotation=[180, 0, 0]),
+    marker = group("Marker", [group("Pin", [
+        mesh("Point", "Cone", [0, 0.6, 0], [0.8, 1.2, 0.8], [0.95, 0.25, 0.15, 1], rotation=[180, 0, 0]),
         mesh("Head", "Sphere", [0, 1.45, 0], [0.9, 0.9, 0.9], [0.98, 0.35, 0.2, 1]),
-    ], position=[base_position(0)[0], MARKER_HEIGHT, base_position(0)[2]], oid="marker", scale=[2.2, 2.2, 2.2],
-        components=[{"type": "Animator", "parameters": [{"name": "MarkIdle", "type": "bool"}]}])
+    ])], position=[base_position(0)[0], MARKER_HEIGHT, base_position(0)[2]], oid="marker", scale=[1.8, 1.8, 1.8],
+        components=[{"type": "Animator", "parameters": [{"name": "MarkIdle", "type": "bool"}]},
+                    {"type": "TriggerShow", "target": "#marker/Pin", "hideTrigger": "MarkDisappear",
+                     "showTrigger": "MarkAppear"}])
     marks = [group(f"Mark{n + 1}", [], position=[base_position(n)[0], MARKER_HEIGHT, base_position(n)[2]],
                    oid=f"markPos{n + 1}")
              for n in range(20)]
@@ -364,6 +366,10 @@ def build_bar():
         ], oid="buildSlider"),
         node("Glow", [rt((0, 0), (1, 1), (0, 0), (16, 16)), image([1, 0.85, 0.3, 0.35], "rounded")],
              active=False, oid="buildGlow"),
+        # Lit while the bar is held, so a press shows at once.
+        node("Held", [rt((0, 0), (1, 1)), image([0, 0, 0, 0]),
+                      {"type": "BoolTint", "animator": "#buildButton:Animator", "parameter": "Claim",
+                       "onColor": [1, 1, 1, 0.2], "offColor": [0, 0, 0, 0]}]),
         node("CoinFill", [rt((0, 0), (1, 1)), image([1, 0.8, 0.2, 0.18], "rounded"),
                           {"type": "Animator", "parameters": []}], active=False, oid="coinFillBG"),
         node("CoinsToBase", [rt((0.5, 0), (0.5, 0), (0, -10), (10, 10))], oid="coinFlyFrom", active=False),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "engine/services/Platform.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/meta/BoosterWarningControl.h"
@@ -138,6 +140,16 @@ TEST_F(MapSceneTest, ProgressVisitShowsTheBracketAndTurnsPlayOn) {
     EXPECT_FALSE(Active("TerritoryMap/Bases/Base1/Dirt"));
     EXPECT_TRUE(Active("TerritoryMap/Bases/Base2/Dirt"));
     EXPECT_FALSE(Active("Loader/LoaderCanvas"));
+
+    // The current level's mark pulses; the others stay solid.
+    std::vector<float> alphas;
+    for (int i = 0; i < 60; ++i) {
+        w->Step();
+        alphas.push_back(map->markProgressFill[3]->gameObject().GetComponent<Image>()->color.w);
+        EXPECT_EQ(map->markProgressFill[2]->gameObject().GetComponent<Image>()->color.w, 1.0f);
+    }
+    EXPECT_LT(*std::min_element(alphas.begin(), alphas.end()), 0.6f);
+    EXPECT_GT(*std::max_element(alphas.begin(), alphas.end()), 0.9f);
 }
 
 // Holding the build control builds base 2 piece by piece; play stays off through the build, the
@@ -152,7 +164,9 @@ TEST_F(MapSceneTest, BuildVisitKeepsPlayOffUntilTheBaseIsBuiltByHolding) {
     EXPECT_EQ(Fills(), "1111000000");
     EXPECT_NEAR(glm::distance(PositionOf(map->cameraMap), PositionOf(map->camTerritoryPos[1])), 0, 0.01);
 
+    EXPECT_TRUE(Active("TerritoryMap/Marker/Pin"));
     Hold(2.5);
+    EXPECT_FALSE(Active("TerritoryMap/Marker/Pin")) << "the marker steps aside while its base goes up";
     EXPECT_TRUE(map->buildingFinished);
     EXPECT_EQ(PiecesShown(2), 7);
     EXPECT_EQ(TextOf("MapCanvas/Captured/Text"), "BASE 2 CAPTURED");
@@ -172,6 +186,7 @@ TEST_F(MapSceneTest, BuildVisitKeepsPlayOffUntilTheBaseIsBuiltByHolding) {
     EXPECT_EQ(Stored("AmmoCount"), -1) << "declined";
     EXPECT_TRUE(Interactable(kPlay));
     EXPECT_EQ(TextOf("MapCanvas/MarkerPanel/BaseName"), "BASE 3");
+    EXPECT_TRUE(Active("TerritoryMap/Marker/Pin"));
     EXPECT_NEAR(glm::distance(PositionOf(map->markOBJ), PositionOf(map->markTerritoryPos[2])), 0, 0.01);
     EXPECT_NEAR(glm::distance(PositionOf(map->cameraMap), PositionOf(map->cameraPos)), 0, 0.01);
     EXPECT_EQ(Marks(), "1111000000");
