@@ -11,6 +11,7 @@ question) above them. The tables a designer tunes are at the top.
 import json
 import math
 import os
+import re
 
 # --- Tables -----------------------------------------------------------------------------------
 
@@ -392,7 +393,7 @@ def play_area():
             node("Badge", [rt((1, 0), (1, 0), (6, -6), (44, 44)), image(RED, "circle")],
                  [label("Mark", fill(), "!", 34)], oid="warningIcon"),
         ], active=False, oid="offerHint"),
-        node("Build_Tap", [rt((0.5, 0.5), (0.5, 0.5), (0, 20), (460, 300)), image([0, 0, 0, 0], raycast=True),
+        node("Build_Tap", [rt((0.5, 0.5), (0.5, 0.5), (0, -10), (460, 260)), image([0, 0, 0, 0], raycast=True),
                            {"type": "Button", "interactable": False, "onClick": [call("OnBuildTerritory")],
                             "disabledColor": [1, 1, 1, 1], "pressedColor": [1, 1, 1, 1]}], oid="buildTap"),
         button("StartOver_Btn", rt((0, 1), (0, 1), (50, -170), (300, 90), (0, 1)), "START OVER", GREY,
@@ -543,15 +544,21 @@ def coin_template():
     ]}}
 
 
+NUMBER_LIST = re.compile(r"\[\s*(-?[\d.e+-]+|true|false)(\s*,\s*(-?[\d.e+-]+|true|false))*\s*\]")
+
+
+def dumps(document):
+    """Indented JSON with lists of plain numbers kept on one line (positions, colours, tables)."""
+    text = json.dumps(document, indent=1, ensure_ascii=False)
+    return NUMBER_LIST.sub(lambda m: "[" + ", ".join(v.strip() for v in m.group(0)[1:-1].split(",")) + "]", text) + "\n"
+
+
 def main():
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
-    scene = {"objects": world() + canvases()}
     with open(os.path.join(root, "scenes", "MenuMap.json"), "w") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+        f.write(dumps({"objects": world() + canvases()}))
     with open(os.path.join(root, "templates", "MapCoin.json"), "w") as f:
-        json.dump(coin_template(), f, indent=1)
-        f.write("\n")
+        f.write(dumps(coin_template()))
 
 
 if __name__ == "__main__":

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/io/Document.h"
+#include "engine/core/Screen.h"
 #include "engine/services/Device.h"
 #include "engine/services/Platform.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/meta/BoosterWarningControl.h"
@@ -399,6 +401,43 @@ TEST_F(MapSceneTest, StartOverAsksFirstAndThenDeletesAllProgress) {
     EXPECT_EQ(Stored("Territory_1"), -1);
     EXPECT_EQ(Stored("Level"), 1);
     EXPECT_EQ(Loader::instance->currLevel, 1);
+}
+
+// The map's controls that take presses at the same time, and the panels' buttons, stay apart and
+// inside the window from 4:3 to 21:9.
+TEST_F(MapSceneTest, TheMapControlsFitEveryWindowWithoutOverlapping) {
+    Open(9, Built(1), 1000);
+    const int oldW = Screen::width, oldH = Screen::height;
+    const std::vector<std::vector<std::string>> groups = {
+        {"MapCanvas/Build_Btn", "MapCanvas/Build_Tap", "MapCanvas/Play_Btn", "MapCanvas/StartOver_Btn",
+         "MainMenu/TabBar/Armory_Btn", "MainMenu/TabBar/Map_Btn"},
+        {"MapModalCanvas/BaseRewardPanel/Card/Claim_Btn", "MapModalCanvas/BaseRewardPanel/Card/NoThanks_Btn"},
+        {"MapModalCanvas/OfferPopUp/Card/Purchase_Btn", "MapModalCanvas/OfferPopUp/Card/Decline_Btn"},
+        {"MapModalCanvas/StartOverConfirm/Card/Confirm_Btn", "MapModalCanvas/StartOverConfirm/Card/Cancel_Btn"},
+    };
+    for (auto [width, height] : {std::pair{1024, 768}, std::pair{1280, 720}, std::pair{2560, 1080}}) {
+        Screen::width = width;
+        Screen::height = height;
+        for (const auto& group : groups) {
+            std::vector<Rect> rects;
+            for (const std::string& path : group) {
+                Rect r = FrameOf(*w->Find(path)).Pixels();
+                EXPECT_GE(r.x, 0) << path << " at " << width;
+                EXPECT_GE(r.y, 0) << path << " at " << width;
+                EXPECT_LE(r.x + r.width, width) << path << " at " << width;
+                EXPECT_LE(r.y + r.height, height) << path << " at " << width;
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const Rect& o = rects[i];
+                    const bool apart = r.x >= o.x + o.width || o.x >= r.x + r.width || r.y >= o.y + o.height ||
+                                       o.y >= r.y + r.height;
+                    EXPECT_TRUE(apart) << path << " overlaps " << group[i] << " at " << width << "x" << height;
+                }
+                rects.push_back(r);
+            }
+        }
+    }
+    Screen::width = oldW;
+    Screen::height = oldH;
 }
 
 }  // namespace
