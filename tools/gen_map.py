@@ -438,10 +438,13 @@ def reward_panel():
             button("Claim_Btn", rt((0.5, 1), (0.5, 1), (-230, -40), (400, 120), (0.5, 1)), "CLAIM", GREEN,
                    [call("RewardButtonTapped")], size=52, oid="claim1"),
             button("ClaimFree_Btn", rt((0.5, 1), (0.5, 1), (0, -40), (460, 120), (0.5, 1)), "CLAIM FREE", GREEN,
-                   [call("RewardButtonTapped")], size=52, oid="claim2", active=False),
+                   [call("DisableTutorial", "#rewardPanel:BoosterPanel"), call("RewardButtonTapped")], size=52,
+                   oid="claim2", active=False),
             button("NoThanks_Btn", rt((0.5, 1), (0.5, 1), (230, -40), (400, 120), (0.5, 1)), "NO THANKS", GREY,
-                   [call("HideBoosterClaimPanel")], size=46, oid="noClaim"),
-            hand("Hand", "TAP", rt((0.5, 1), (0.5, 1), (0, -170), (240, 170), (0.5, 1)), active=False),
+                   [call("HideBoosterClaimPanel")], size=46, oid="noClaim", active=False),
+            # Beside the free claim, which shows alone on the first base's panel.
+            label("Hand", rt((0.5, 1), (0.5, 1), (350, -40), (220, 120), (0.5, 1)), "◀ TAP", 56, CREAM,
+                  active=False),
         ]),
     ], active=False, oid="rewardPanel")
 

@@ -262,7 +262,10 @@ TEST_F(MapSceneTest, FirstBaseGivesTheFreeGrenadeAndShowsThePlayHand) {
     w->RunFor(3.0);
     EXPECT_FALSE(Active(std::string(kPanel) + "/Card/Claim_Btn"));
     EXPECT_TRUE(Active(std::string(kPanel) + "/Card/ClaimFree_Btn"));
+    EXPECT_FALSE(Active(std::string(kPanel) + "/Card/NoThanks_Btn")) << "the first base's reward is only claimed";
+    EXPECT_TRUE(Active(std::string(kPanel) + "/Card/Hand")) << "the tutorial points at the free claim";
     Click(std::string(kPanel) + "/Card/ClaimFree_Btn");
+    EXPECT_FALSE(Active(std::string(kPanel) + "/Card/Hand"));
     EXPECT_EQ(Stored("Granade"), 1);
     EXPECT_EQ(Stored("GrenadeCount"), 2);
     EXPECT_EQ(Loader::instance->granadeCount, 2);
