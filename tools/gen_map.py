@@ -296,7 +296,7 @@ def label(name, rect, value, size, color=(1, 1, 1, 1), align="MiddleCenter", oid
 def button(name, rect, caption, color, on_click, size=48, oid=None, active=True, interactable=True, extra=None):
     comps = [rect, image(color, raycast=True),
              {"type": "Button", "interactable": interactable, "onClick": on_click,
-              "pressedColor": [0.62, 0.62, 0.62, 1], "disabledColor": [0.55, 0.55, 0.55, 0.55]}]
+              "pressedColor": [0.62, 0.62, 0.62, 1], "disabledColor": [0.45, 0.45, 0.45, 0.5]}]
     if extra:
         comps.extend(extra)
     return node(name, comps, [label("Label", fill(), caption, size)], oid=oid, active=active)

@@ -248,11 +248,8 @@ Routine MapController::SetMarker() {
         co_return;
     case MapVisit::Kind::EndCard:
         LayOut(visit);
-        Show(markOBJ, false);
         HideMarker();
-        Show(markProgressParent, false);
-        Show(powerUPParent, false);
-        Show(thanksCard, true);
+        ShowEndCard();
         ShowHidePlay(false);
         ShowHideBuild(false);
         HideLoading();
@@ -501,15 +498,21 @@ Routine MapController::AfterBuild() {
 
     battle::AnimBool(markAnim, "MarkIdle", true);
     hud::StoreInt(TerritoryKey(k + 1), 1);
-    if (level > kLastPlayableLevel) {
-        Show(markOBJ, false);
-        Show(markProgressParent, false);
-        Show(thanksCard, true);
-    }
+    if (level > kLastPlayableLevel) ShowEndCard();
     ShowHidePlay(level <= kLastPlayableLevel);
     ShowHideBuild(false);
     TurnArmoryButton(true);
     if (MainMenu* m = mainMenu.Get()) m->CheckRewardAvailable();
+}
+
+void MapController::ShowEndCard() {
+    Show(markOBJ, false);
+    Show(markProgressParent, false);
+    Show(powerUPParent, false);
+    // No base is left to aim at or build: the marker's label says so and the build bar goes.
+    hud::SetText(markBaseText, "MAP CAPTURED");
+    if (Button* b = buildButton.Get()) b->gameObject().SetActive(false);
+    Show(thanksCard, true);
 }
 
 void MapController::CameraToOverview(float seconds) {

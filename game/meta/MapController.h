@@ -147,6 +147,7 @@ private:
     void BuildStep(float dt);
     void CoinTick();
     void CameraToOverview(float seconds);
+    void ShowEndCard();
     void MarkerTo(int index, float seconds);
     void TurnArmoryButton(bool on);
     int BaseCoins(int index) const;

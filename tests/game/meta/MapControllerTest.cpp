@@ -329,9 +329,14 @@ TEST_F(MapSceneTest, TheLastBaseEndsOnTheThankYouCard) {
     EXPECT_FALSE(Active("TerritoryMap/Marker"));
     EXPECT_FALSE(Interactable(kPlay));
 
+    EXPECT_EQ(TextOf("MapCanvas/MarkerPanel/BaseName"), "MAP CAPTURED");
+
     Open(162, {}, 5000);
     w->RunFor(0.5);
     EXPECT_TRUE(Active("MapCanvas/ThanksCard"));
+    EXPECT_EQ(TextOf("MapCanvas/MarkerPanel/BaseName"), "MAP CAPTURED");
+    EXPECT_FALSE(Active(kBuild));
+    EXPECT_EQ(PiecesShown(20), 7) << "every base stands built";
     EXPECT_FALSE(Interactable(kPlay));
     EXPECT_FALSE(map->IsBuildButtonEvent);
 }
