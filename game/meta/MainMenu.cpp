@@ -9,7 +9,9 @@
 #include "game/battle/BattleHelpers.h"
 #include "game/hud/AnalyticsEvents.h"
 #include "game/hud/HudCommon.h"
+#include "game/meta/BoosterWarningControl.h"
 #include "game/meta/ClaimDate.h"
+#include "game/meta/MapController.h"
 #include "game/startup/Loader.h"
 
 namespace parapet {
@@ -132,12 +134,15 @@ void MainMenu::ShowMap() {
     ShowAll(armoryOBJs, false);
     ShowAll(mapOBJs, true);
     battle::SetActive(battle::At(menuSelection, kMapSelection), true);
-    // The booster offer's re-check, the map's play and build switches and the armory's buttons
-    // are called from here once those screens exist.
+    if (BoosterWarningControl::instance) BoosterWarningControl::instance->Init();
     battle::SetActive(dummyBase, true);
     if (TutorialStage() == kReturnToMapTutorial) {
         for (const auto& b : disableButtons) SetInteractable(b, true);
         SetInteractable(armoryButton, true);
+        if (MapController::instance) {
+            MapController::instance->ShowHidePlay(true);
+            MapController::instance->ShowHideBuild(false);
+        }
         battle::SetActive(mapTut, false);
         battle::SetActive(mapMaskTut, false);
         if (Platform::Exists()) Platform::Get().Store().SetInt(Keys::kMapTut, kTutorialFinished);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,18 +12,23 @@
 namespace parapet::test {
 namespace {
 
-/// A data folder whose store holds a player at level 5 with 1250 coins and 7 stars.
-void SeedLevelFive(const RunFolder& f) { SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}}); }
+/// A data folder whose store holds a player at level 5 with 1250 coins, 7 stars and the first base
+/// built (so the map opens on a progress visit, past the tutorial).
+void SeedLevelFive(const RunFolder& f) {
+    SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}, {"Territory_1", 1}, {"MapTut", 3}});
+}
 
 // Layout at 1280x720 (two thirds of the 1920x1080 canvas): top bar above y 86, tab bar below
 // y 620 with the armory tab on the left half and the map tab on the right, the screen between
-// them with its title bar at y 100 to 164.
+// them: the armory with its title bar at y 100 to 164, or the territory map seen through it with
+// the marker's panel at the top and the grass of the map below.
 constexpr Region kTopBar{0, 0, 1280, 86}, kBalances{700, 0, 1280, 86};
 constexpr Region kArmoryTab{0, 620, 640, 720}, kMapTab{640, 620, 1280, 720};
 constexpr Region kTitleBar{27, 100, 1253, 164}, kScreenArea{47, 164, 1233, 600};
+constexpr Region kMarkerPanel{387, 93, 893, 193}, kMapGround{47, 200, 1233, 500};
 
 // A stored level 5 opens the menu; a second later the loading screen is gone and the menu shows
-// its top bar with both balances, the map screen under its title, and the two tabs with the map's
+// its top bar with both balances, the territory map with its marker panel, and the two tabs with the map's
 // highlighted. The picture is kept beside the test binary (screenshots/menu.png).
 TEST(MenuScreenshotE2E, StoredLevelFiveShowsTheMenuOnTheMapScreen) {
     RunFolder f("menu-shot");
@@ -48,9 +54,9 @@ TEST(MenuScreenshotE2E, StoredLevelFiveShowsTheMenuOnTheMapScreen) {
     EXPECT_GT(p.CountNear(kMapTab, 255, 255, 255, 40), 150) << "the map tab's label";
     EXPECT_GT(p.CountNear(kMapTab, 255, 143, 26, 12), 3000) << "the map tab is highlighted";
     EXPECT_LT(p.CountNear(kArmoryTab, 255, 143, 26, 12), 50) << "the armory tab is not";
-    EXPECT_GT(p.CountNear(kTitleBar, 43, 66, 38, 6), 30000) << "the map's title bar";
-    EXPECT_GT(p.CountNear(kTitleBar, 255, 237, 140, 24), 800) << "the TERRITORY title";
-    EXPECT_GT(p.CountNear(kScreenArea, 87, 120, 74, 6), 150000) << "the area of the bases";
+    EXPECT_GT(p.CountNear(kMarkerPanel, 32, 42, 54, 8), 20000) << "the marker's panel";
+    EXPECT_GT(p.CountNear(kMarkerPanel, 255, 237, 140, 24), 800) << "the target base's name";
+    EXPECT_GT(p.CountNear(kMapGround, 104, 148, 90, 8), 150000) << "the map's grass";
 }
 
 // A tap on the armory tab, through the pointer like a player's finger, brings up the armory
@@ -58,10 +64,10 @@ TEST(MenuScreenshotE2E, StoredLevelFiveShowsTheMenuOnTheMapScreen) {
 TEST(MenuScreenshotE2E, TappingTheArmoryTabShowsTheArmoryScreen) {
     RunFolder f("menu-armory-shot");
     SeedLevelFive(f);
-    std::ofstream(f.path() / "tap.jsonl") << R"({"at": 0.8, "pointer": "down", "x": 0.25, "y": 0.93})" "\n"
-                                          << R"({"at": 0.85, "pointer": "up", "x": 0.25, "y": 0.93})" "\n";
+    std::ofstream(f.path() / "tap.jsonl") << R"({"at": 1.5, "pointer": "down", "x": 0.25, "y": 0.93})" "\n"
+                                          << R"({"at": 1.55, "pointer": "up", "x": 0.25, "y": 0.93})" "\n";
     Picture p;
-    GameRun run = Shoot(f, "menu-armory", 70, p,
+    GameRun run = Shoot(f, "menu-armory", 110, p,
                         {"--script", (f.path() / "tap.jsonl").string(), "--trace", (f.path() / "trace.jsonl").string()});
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_GT(p.CountNear(kArmoryTab, 255, 143, 26, 12), 3000) << "the armory tab is highlighted";
@@ -69,7 +75,7 @@ TEST(MenuScreenshotE2E, TappingTheArmoryTabShowsTheArmoryScreen) {
     EXPECT_GT(p.CountNear(kTitleBar, 33, 36, 46, 6), 30000) << "the armory's title bar";
     EXPECT_GT(p.CountNear(kTitleBar, 255, 237, 140, 24), 500) << "the ARMORY title";
     EXPECT_GT(p.CountNear(kScreenArea, 66, 71, 87, 6), 150000) << "the area of the guns";
-    EXPECT_LT(p.CountNear(kScreenArea, 87, 120, 74, 6), 100) << "the map is hidden";
+    EXPECT_LT(p.CountNear(kScreenArea, 104, 148, 90, 8), 100) << "the map is hidden";
 
     std::vector<std::string> armoury;
     for (auto& a : run.OfKind("analytics"))
@@ -77,7 +83,7 @@ TEST(MenuScreenshotE2E, TappingTheArmoryTabShowsTheArmoryScreen) {
     EXPECT_EQ(armoury, (std::vector<std::string>{"progression", "event"}));
     std::vector<int> vibrations;
     for (auto& v : run.OfKind("vibrate")) vibrations.push_back(v["ms"].get<int>());
-    EXPECT_EQ(vibrations, (std::vector<int>{50}));
+    EXPECT_EQ(std::count(vibrations.begin(), vibrations.end(), 50), 1) << "the tap; the map's star step vibrates too";
 }
 
 // The device readout (GPU name, memory, quality level) belongs to the loading screen: the menu

@@ -12,9 +12,10 @@ namespace {
 /// A headless run of 90 frames that opens the menu (stored level 5) at a window size, with `script`.
 GameRun MenuRun(const std::string& name, const std::string& window, std::vector<json> script, bool dev = false) {
     RunFolder f(name);
-    SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}});
+    // Base 1 built and the first-visit tutorial done, so both tabs take presses.
+    SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}, {"Territory_1", 1}, {"MapTut", 3}});
     WriteScript(f.path() / "script.jsonl", std::move(script));
-    std::vector<std::string> args = dev ? DevArgs(f, 90) : Args(f, 90);
+    std::vector<std::string> args = dev ? DevArgs(f, 120) : Args(f, 120);
     args.insert(args.end(), {"--window", window});
     return RunGame(args, f.path() / "trace.jsonl");
 }
@@ -44,10 +45,11 @@ TEST(UiDumpE2E, ADumpedTabGivesItsRectangleAndAPressAtItsCentreReachesIt) {
     const double x = rect["x"].get<double>() + rect["width"].get<double>() / 2;
     const double y = rect["y"].get<double>() + rect["height"].get<double>() / 2;
     GameRun pressed = MenuRun("tab-press", "1280x720", {
-        {{"at", 0.8}, {"pointer", "down"}, {"x", x}, {"y", y}},
-        {{"at", 0.85}, {"pointer", "up"}, {"x", x}, {"y", y}},
-        {{"at", 1.0}, {"dump", "ArmoryScreen"}},
-        {{"at", 1.0}, {"dump", "MapScreen"}},
+        // After the map's progress visit, which holds the tabs while the marker moves.
+        {{"at", 1.5}, {"pointer", "down"}, {"x", x}, {"y", y}},
+        {{"at", 1.55}, {"pointer", "up"}, {"x", x}, {"y", y}},
+        {{"at", 1.7}, {"dump", "ArmoryScreen"}},
+        {{"at", 1.7}, {"dump", "MapScreen"}},
     });
     ASSERT_EQ(pressed.exitCode, 0) << pressed.stderrText;
     EXPECT_TRUE(Active(Dumps(pressed, "ArmoryScreen").at(0)));
@@ -86,7 +88,7 @@ TEST(UiDumpE2E, TheTabsStayOnTheWindowAtTheirAnchorsFromFourByThreeToTwentyOneBy
             EXPECT_EQ(d["reachable"], true);
         }
         EXPECT_EQ(dumps[2]["object"], "Camera");
-        EXPECT_EQ(dumps[2]["state"]["name"], "MenuCamera");
+        EXPECT_TRUE(Component(dumps[2]["state"], "Camera").is_object()) << "an object that holds a camera";
         EXPECT_FALSE(dumps[2].contains("rect")) << "not a UI object";
     }
 }

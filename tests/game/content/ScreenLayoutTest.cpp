@@ -77,8 +77,11 @@ TEST_F(ShippedScreenLayout, TheMenuOnItsMapScreen) {
 }
 
 TEST_F(ShippedScreenLayout, TheMenuOnItsArmoryScreen) {
-    ASSERT_NO_FATAL_FAILURE(StartGame(5));
+    // Base 1 built and the first-visit tutorial done: the armory tab is free.
+    platform.store().SetInt("Territory_1", 1);
+    ASSERT_NO_FATAL_FAILURE(StartGame(5, 3));
     ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    w.RunFor(1.0);  // the map's progress visit holds the tabs while it runs
     w.Get<Button>("MainMenu/TabBar/Armory_Btn")->Click();
     w.Step();
     ASSERT_TRUE(w.Find("MainMenu/ArmoryScreen")->ActiveInHierarchy());

@@ -16,7 +16,8 @@ namespace {
 
 // The shipped menu scene, built beside a Loader as it is when the start scene routes to it: its
 // menu references reach the right objects, so the tabs, highlights, balances and tutorial
-// guidance work on the real screen and not only on a fixture.
+// guidance work on the real screen and not only on a fixture. The player is at level 6 with the
+// first base built, so the map opens on a progress visit that frees the tabs when it ends.
 class MenuSceneTest : public ::testing::Test {
 protected:
     TestPlatform platform;
@@ -29,10 +30,11 @@ protected:
             "components": [{"type": "Loader", "loaderCanvas": "#loader/LoaderCanvas"}],
             "children": [{"name": "LoaderCanvas"}]}]})"));
         ASSERT_NE(Loader::instance, nullptr);
-        Loader::instance->currLevel = 5;
+        Loader::instance->currLevel = 6;
         Loader::instance->coinCount = 980;
         Loader::instance->starCount = 12;
         platform.store().SetInt("MapTut", mapTut);
+        platform.store().SetInt("Territory_1", 1);
         const Json* doc = w.library().Load("scenes/Menu");
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(BuildScene(w.world(), w.library(), *doc));
@@ -42,6 +44,8 @@ protected:
         w.Step();
         platform.outside().analytics.Recorder().ClearCaptured();
     }
+    /// Until the map's visit has ended (its star step and the second after play turns on).
+    void FinishVisit() { w.RunFor(2.0); }
     bool Active(const std::string& path) {
         SceneObject* o = w.Find(path);
         return o && o->ActiveInHierarchy();
@@ -77,20 +81,22 @@ TEST_F(MenuSceneTest, OpensOnTheMapWithTheBalancesAndTheTabsSwitchScreens) {
     EXPECT_FALSE(Active("MainMenu/DailyRewardPanel"));
     EXPECT_FALSE(Active("MainMenu/ArmouryTut"));
 
+    FinishVisit();
     Tab("Armory_Btn")->Click();
     EXPECT_FALSE(Active("MainMenu/MapScreen"));
+    EXPECT_FALSE(Active("TerritoryMap"));
+    EXPECT_FALSE(Active("MapCanvas"));
     EXPECT_TRUE(Active("MainMenu/ArmoryScreen"));
     EXPECT_TRUE(Active("MainMenu/TabBar/Armory_Btn/Selection"));
     EXPECT_FALSE(Active("MainMenu/TabBar/Map_Btn/Selection"));
 
     Tab("Map_Btn")->Click();
     EXPECT_TRUE(Active("MainMenu/MapScreen"));
-    EXPECT_TRUE(Active("MainMenu/MapScreen/Bases/DummyBase"));
+    EXPECT_TRUE(Active("TerritoryMap/DummyBase"));
     EXPECT_FALSE(Active("MainMenu/ArmoryScreen"));
     EXPECT_EQ(platform.AnalyticsNames(),
               (std::vector<std::string>{"progression:Armoury", "event:Armoury", "progression:Map", "event:Map"}));
 
-    w.RunFor(0.6);
     EXPECT_FALSE(Active("Loader/LoaderCanvas"));
 }
 
@@ -99,6 +105,7 @@ TEST_F(MenuSceneTest, ArmoryTutorialPointsAtTheArmoryTabAndLocksTheMapTab) {
     for (const char* name : {"ArmouryTut", "ArmouryMaskTut", "ArmouryMaskHide"})
         EXPECT_TRUE(Active(std::string("MainMenu/") + name)) << name;
     EXPECT_FALSE(Tab("Map_Btn")->interactable);
+    FinishVisit();
     EXPECT_TRUE(Tab("Armory_Btn")->interactable);
     Tab("Armory_Btn")->Click();
     EXPECT_TRUE(Active("MainMenu/ArmoryScreen"));

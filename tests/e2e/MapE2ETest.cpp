@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "e2e/Picture.h"
+#include "e2e/RunGame.h"
+#include "engine/store/SettingsStore.h"
+
+namespace parapet::test {
+namespace {
+
+using Ints = std::vector<std::pair<std::string, int>>;
+
+// Screen points at 1280x720, where the 1920x1080 canvas fills the window: the build bar above
+// the map tab, the reward panel's free claim in its middle and its paid claim and decline either
+// side, the play control at the bottom right, and the offer pop-up's purchase and decline.
+constexpr double kBuildX = 0.5, kBuildY = 0.773;
+constexpr double kPanelY = 0.704, kFreeClaimX = 0.5, kLeftX = 0.380, kRightX = 0.620;
+constexpr double kPlayX = 0.875, kPlayY = 0.773;
+
+/// The price of base `base` in the shipped map.
+int BaseCoins(int base) {
+    std::ifstream in(std::string(PARAPET_SOURCE_DIR) + "/content/scenes/MenuMap.json");
+    nlohmann::json doc = nlohmann::json::parse(in);
+    for (auto& o : doc["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+            if (c["type"] == "MapController") return c["baseCoins"][base - 1].get<int>();
+    return -1;
+}
+
+/// A store with these whole numbers and today's daily reward already taken.
+void Seed(const RunFolder& f, const Ints& ints) {
+    SeedStore(f, ints);
+    SettingsStore store(f.data() / "data" / "settings.db");
+    store.SetString("LastClaimDate", "2099-01-01 00:00:00");
+}
+
+std::string Press(double at, double x, double y, double hold = 0.05) {
+    auto line = [&](const char* kind, double t) {
+        return nlohmann::json{{"at", t}, {"pointer", kind}, {"x", x}, {"y", y}}.dump() + "\n";
+    };
+    return line("down", at) + line("up", at + hold);
+}
+
+std::filesystem::path WriteScript(const RunFolder& f, const std::string& name, const std::string& lines) {
+    std::filesystem::path p = f.path() / name;
+    std::ofstream(p) << lines;
+    return p;
+}
+
+GameRun Play(const RunFolder& f, const std::filesystem::path& script, int frames, const std::string& trace = "trace.jsonl") {
+    return RunGame({"--headless", "--frames", std::to_string(frames), "--script", script.string(), "--data-dir",
+                    f.data().string(), "--trace", (f.path() / trace).string()},
+                   f.path() / trace);
+}
+
+int StoredInt(const RunFolder& f, const std::string& key) {
+    SettingsStore store(f.data() / "data" / "settings.db");
+    return store.GetInt(key, -1);
+}
+
+std::vector<std::string> Named(const GameRun& run, const std::string& name) {
+    std::vector<std::string> services;
+    for (auto& a : run.OfKind("analytics"))
+        if (a["name"] == name) services.push_back(a["service"].get<std::string>());
+    return services;
+}
+
+/// The first visit of a new player: holding the build bar builds base 1, the free claim gives
+/// the grenade, and play opens the battle of level 5.
+std::string FirstVisitScript() {
+    return Press(3.0, kBuildX, kBuildY, 3.0) + Press(9.5, kFreeClaimX, kPanelY) +
+           R"({"at": 13.5, "dump": "BaseName"})" "\n" + Press(14.0, kPlayX, kPlayY);
+}
+
+TEST(MapE2E, FirstVisitBuildsBaseOneByHoldingClaimsTheGrenadeAndPlaysLevelFive) {
+    RunFolder f("map-first");
+    Seed(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}});
+    GameRun run = Play(f, WriteScript(f, "first.jsonl", FirstVisitScript()), 960);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Scenes(), (std::vector<int>{0, 1, 6}));
+    EXPECT_EQ(Named(run, "Build"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_EQ(Named(run, "RewardClaim"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_EQ(Named(run, "Play"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_EQ(run.LastSetting("coin"), 1250 - BaseCoins(1));
+    EXPECT_EQ(run.LastSetting("Granade"), 1);
+    EXPECT_EQ(run.LastSetting("GrenadeCount"), 2);
+    EXPECT_EQ(run.LastSetting("Territory_1"), 1);
+    EXPECT_EQ(run.LastSetting("MapTut"), 1) << "play leads on to the armory tutorial";
+    auto dumps = run.OfKind("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["state"]["components"][1]["text"], "BASE 2") << dumps[0].dump();
+    // The base was settled before it was stored as built, and the battle came after both.
+    int coinFrame = -1, builtFrame = -1, battleFrame = -1;
+    for (auto& r : run.trace) {
+        if (r["kind"] == "setting" && r["key"] == "coin") coinFrame = r["frame"];
+        if (r["kind"] == "setting" && r["key"] == "Territory_1" && r["value"] == 1) builtFrame = r["frame"];
+        if (r["kind"] == "scene" && r["index"] == 6) battleFrame = r["frame"];
+    }
+    EXPECT_LT(coinFrame, builtFrame);
+    EXPECT_LT(builtFrame, battleFrame);
+}
+
+/// Runs the game on `script` and kills it without warning once the trace holds `mark` and the
+/// run has gone `framesAfter` frames past it.
+void RunAndKill(const RunFolder& f, const std::filesystem::path& script, const std::string& mark, int framesAfter) {
+    std::filesystem::path trace = f.path() / "killed.jsonl";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        std::string exe = PARAPET_EXE, data = f.data().string(), t = trace.string(), s = script.string();
+        ::execl(exe.c_str(), exe.c_str(), "--headless", "--frames", "100000000", "--script", s.c_str(), "--data-dir",
+                data.c_str(), "--trace", t.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int markFrame = -1;
+    for (int i = 0; i < 2000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(trace);
+        std::string line, last;
+        while (std::getline(in, line)) {
+            if (markFrame < 0 && line.find(mark) != std::string::npos) markFrame = nlohmann::json::parse(line)["frame"];
+            last = line;
+        }
+        if (markFrame >= 0 && !last.empty() && nlohmann::json::parse(last)["frame"].get<int>() > markFrame + framesAfter)
+            break;
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_GE(markFrame, 0) << "the run never reached " << mark;
+}
+
+// A process killed halfway through a build (the bar released, the base half up) has spent no
+// coins; one killed with the reward panel open has paid for the base but not stored it, and
+// has not granted the reward. Each next start repeats the build visit of base 1, and the
+// grenade is granted once, at the claim.
+TEST(MapE2E, AKilledBuildOrAnOpenRewardPanelRepeatsTheBuildVisitAndPaysTheRewardOnce) {
+    RunFolder f("map-kill");
+    Seed(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}});
+    // Held for one second: the plot is cleared and the first piece stands; then the bar is let go.
+    RunAndKill(f, WriteScript(f, "half.jsonl", Press(3.0, kBuildX, kBuildY, 1.3) + R"({"at": 5.0, "dump": "MapController"})" "\n"),
+               "\"dump\"", 30);
+    EXPECT_EQ(StoredInt(f, "coin"), 1250) << "a paused build has settled nothing";
+    EXPECT_EQ(StoredInt(f, "Territory_1"), 0);
+
+    // Built, and killed while the reward panel waits for its claim.
+    RunAndKill(f, WriteScript(f, "built.jsonl", Press(3.0, kBuildX, kBuildY, 3.0) + R"({"at": 9.0, "dump": "MapController"})" "\n"),
+               "\"dump\"", 30);
+    EXPECT_EQ(StoredInt(f, "coin"), 1250 - BaseCoins(1));
+    EXPECT_EQ(StoredInt(f, "Territory_1"), 0);
+    EXPECT_EQ(StoredInt(f, "GrenadeCount"), -1);
+    EXPECT_EQ(StoredInt(f, "Granade"), -1);
+
+    GameRun run = Play(f, WriteScript(f, "again.jsonl", FirstVisitScript()), 960);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(Named(run, "Build"), (std::vector<std::string>{"progression", "event"})) << "the build visit again";
+    std::vector<int> grenadeCounts;
+    for (auto& s : run.OfKind("setting"))
+        if (s["key"] == "GrenadeCount") grenadeCounts.push_back(s["value"]);
+    EXPECT_EQ(grenadeCounts, std::vector<int>{2});
+    EXPECT_EQ(run.LastSetting("Territory_1"), 1);
+    EXPECT_EQ(run.Scenes(), (std::vector<int>{0, 1, 6}));
+}
+
+// Level 6 offers the M4's second level: the hint beside play, the pop-up on play, and the
+// purchase that upgrades the gun's writable copy and opens the battle a second later.
+TEST(MapE2E, AnOfferLevelShowsTheHintAndItsPurchaseStartsTheLevelASecondLater) {
+    RunFolder f("map-offer");
+    Seed(f, {{"Level", 6}, {"coin", 1250}, {"star", 7}, {"Territory_1", 1}, {"MapTut", 3}});
+    GameRun run = Play(f,
+                       WriteScript(f, "offer.jsonl",
+                                   R"({"at": 2.5, "dump": "Level"})" "\n" + Press(3.0, kPlayX, kPlayY) +
+                                       Press(4.0, kLeftX, kPanelY)),
+                       600);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto dumps = run.OfKind("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["state"]["components"][1]["text"], "Lvl 2");
+    EXPECT_EQ(Named(run, "PopUpGunUpgrade"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_TRUE(Named(run, "Play").empty());
+    double purchase = -1, battle = -1;
+    for (auto& r : run.trace) {
+        if (r["kind"] == "analytics" && r["name"] == "PopUpGunUpgrade" && purchase < 0) purchase = r["time"];
+        if (r["kind"] == "scene" && r["index"] == 7) battle = r["time"];
+    }
+    EXPECT_NEAR(battle - purchase, 1.0, 0.05);
+    std::ifstream gun(f.data() / "data" / "Gun_0.json");
+    EXPECT_EQ(nlohmann::json::parse(gun)["LevelUp"], 1);
+}
+
+struct Shot {
+    const char* name;
+    Ints store;
+    std::string script;
+    int frames;
+};
+
+GameRun ShootAt(const RunFolder& f, const std::string& name, const std::string& window, int frames,
+                const std::filesystem::path& script, Picture& p) {
+    std::filesystem::create_directories("screenshots");
+    std::filesystem::path out = std::filesystem::absolute("screenshots/" + name + ".png");
+    std::filesystem::remove(out);
+    GameRun run = RunGame({"--screenshot", out.string(), "--frames", std::to_string(frames), "--window", window,
+                           "--data-dir", f.data().string(), "--script", script.string()});
+    if (run.exitCode == 0 && !p.Load(out)) run.exitCode = -2;
+    return run;
+}
+
+// The four map screens a player meets, at 16:9 and at 21:9, kept beside the test binary
+// (screenshots/map-*.png): a progress visit, a build halfway up, the reward panel and the offer
+// pop-up. The scripts press by the layout of each window: right-anchored controls sit nearer the
+// edge of the wider canvas.
+TEST(MapE2E, TheMapScreensAtSixteenByNineAndTwentyOneByNine) {
+    struct Size {
+        const char* tag;
+        const char* window;
+        int width, height;
+        double buildY, playX, playY;
+    };
+    // At 2560x1080 the canvas is 2217x935 units: 170 units above the bottom is 0.738 of the height.
+    const Size sizes[] = {{"", "1280x720", 1280, 720, kBuildY, kPlayX, kPlayY},
+                          {"-wide", "2560x1080", 2560, 1080, 0.738, 0.892, 0.738}};
+    for (const Size& s : sizes) {
+        const Shot shots[] = {
+            {"progress", {{"Level", 8}, {"Territory_1", 1}, {"MapTut", 3}}, "", 150},
+            {"building", {{"Level", 9}, {"Territory_1", 1}, {"MapTut", 3}},
+             nlohmann::json{{"at", 3.0}, {"pointer", "down"}, {"x", 0.5}, {"y", s.buildY}}.dump() + "\n", 250},
+            {"reward", {{"Level", 9}, {"Territory_1", 1}, {"MapTut", 3}}, Press(3.0, 0.5, s.buildY, 3.0), 560},
+            {"offer", {{"Level", 6}, {"Territory_1", 1}, {"MapTut", 3}}, Press(3.0, s.playX, s.playY), 200},
+        };
+        for (const Shot& shot : shots) {
+            const std::string name = std::string("map-") + shot.name + s.tag;
+            RunFolder f(name);
+            Ints store = shot.store;
+            store.push_back({"coin", 1250});
+            store.push_back({"star", 7});
+            Seed(f, store);
+            Picture p;
+            GameRun run = ShootAt(f, name, s.window, shot.frames, WriteScript(f, "shot.jsonl", shot.script), p);
+            ASSERT_EQ(run.exitCode, 0) << name << ": " << run.stderrText;
+            EXPECT_EQ(p.width, s.width) << name;
+            EXPECT_EQ(p.height, s.height) << name;
+            EXPECT_GT(p.LumaStdDev(), 10.0) << name << ": a flat, single-colour frame";
+            const bool modal = std::string(shot.name) == "reward" || std::string(shot.name) == "offer";
+            const Region topBar{0, 0, s.width, s.height * 86 / 720};
+            if (!modal) {
+                EXPECT_GT(p.CountNear(topBar, 18, 28, 48, 6), s.width * s.height / 40) << name << ": the top bar";
+            }
+            const long grass = p.CountNear(p.All(), 104, 148, 90, 10);
+            if (modal) {
+                EXPECT_LT(grass, s.width * s.height / 50) << name << ": the map is dimmed behind the panel";
+            } else {
+                EXPECT_GT(grass, s.width * s.height / 20) << name << ": the map's grass";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace parapet::test
