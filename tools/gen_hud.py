@@ -16,6 +16,9 @@ and hit, above it. Pressing anywhere else on the battlefield steps out into the 
 import json
 import pathlib
 
+import ui_doc
+from ui_doc import text
+
 OUT = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes" / "BattleHud.json"
 
 WHITE = [1, 1, 1, 1]
@@ -50,15 +53,7 @@ def stretch(inset=0):
 
 
 def image(color, sprite=None, hits=False):
-    c = {"type": "Image", "color": color, "raycastTarget": hits}
-    if sprite:
-        c["sprite"] = sprite
-    return c
-
-
-def text(value, size, color=WHITE, align="MiddleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
-            "raycastTarget": False}
+    return ui_doc.image(color, sprite, raycast=hits)
 
 
 def obj(name, rect, comps=(), children=(), active=True, oid=None):

@@ -13,6 +13,8 @@ import math
 import os
 import re
 
+from ui_doc import image, text
+
 # --- Tables -----------------------------------------------------------------------------------
 
 BUILD_LEVELS = [5, 9, 13, 17, 21, 27, 33, 41, 51, 61] + [61 + 10 * i for i in range(1, 11)]
@@ -263,19 +265,6 @@ def rt(amin, amax, pos=(0, 0), size=(0, 0), pivot=None):
 
 def fill():
     return rt((0, 0), (1, 1))
-
-
-def image(color, sprite=None, raycast=False, **extra):
-    c = {"type": "Image", "color": color, "raycastTarget": raycast}
-    if sprite:
-        c["sprite"] = sprite
-    c.update(extra)
-    return c
-
-
-def text(value, size, color=(1, 1, 1, 1), align="MiddleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": list(color), "alignment": align,
-            "raycastTarget": False}
 
 
 def node(name, comps, children=None, active=True, oid=None):
