@@ -1,5 +1,6 @@
 #include "game/enemies/DroneController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -31,7 +32,7 @@ PARAPET_COMPONENT(DroneController, t) {
         .Field("muzzleFlash", &DroneController::muzzleFlash)
         .Field("numberOfBulletRate", &DroneController::numberOfBulletRate)
         .Field("delayBulletRate", &DroneController::delayBulletRate)
-        .Required("movePath", &DroneController::movePath)
+        .Field("movePath", &DroneController::movePath)
         .Field("currMoveIndex", &DroneController::currMoveIndex)
         .Field("isDrone", &DroneController::isDrone)
         .Field("missileIntervel", &DroneController::missileIntervel)
@@ -49,6 +50,8 @@ PARAPET_COMPONENT(DroneController, t) {
 namespace {
 
 constexpr float kArrival = 0.1f;
+constexpr float kGravity = 9.81f;
+constexpr float kWreckSpin = 90;  // degrees per second of roll while the wreck falls
 
 void Trigger(const Ref<Animator>& anim, const char* name) {
     if (anim) anim->SetTrigger(name);
@@ -73,9 +76,23 @@ void DroneController::OnDeactivate() { StopAllRoutines(); }
 void DroneController::OnFrame() {
     if (Dead()) {
         StopAllRoutines();
+        WreckFall();
         return;
     }
     if (isMove) FlightStep();
+}
+
+void DroneController::WreckFall() {
+    const float dt = world().clock.deltaTime;
+    Transform& self = transform();
+    Vec3 p = self.Position();
+    if (p.y <= 0) return;
+    fallSpeed_ += kGravity * dt;
+    p.y = std::max(0.0f, p.y - fallSpeed_ * dt);
+    self.SetPosition(p);
+    Vec3 euler = self.EulerAngles();
+    euler.z += kWreckSpin * dt;
+    self.SetRotation(FromEuler(euler));
 }
 
 void DroneController::FlightStep() {

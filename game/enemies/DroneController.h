@@ -18,7 +18,8 @@ class SceneObject;
 /// The enemy flyers, drones and helicopters. A flyer shuttles along its path facing the player;
 /// at each point it hovers, fires a volley at one of the wave's target spots and flies on a second
 /// after it. A helicopter (`isDrone` false) fires a rocket salvo instead at every
-/// `missileIntervel`-th stop. Its Health (flying kinds) takes the hits and drops the wreck.
+/// `missileIntervel`-th stop. Its Health (flying kinds) takes the hits; once it is dead the wreck
+/// falls to the ground.
 class DroneController : public Behaviour {
 public:
     Ref<Health> health;
@@ -62,10 +63,13 @@ public:
     Routine Missile();
 
 private:
+    /// The shot-down flyer drops to the ground, rolling.
+    void WreckFall();
     void FlightStep();
     void NextPoint();
     void FacePlayer();
     bool Dead() const;
+    float fallSpeed_ = 0;
 };
 
 }  // namespace parapet

@@ -155,6 +155,7 @@ TEST_F(DroneControllerTest, ShotDownItStopsFiringAndItsEngineStopsWhenTheWreckFa
     H("D")->ImpactHealth(Pos(), "Body", 200, 0);
     w.RunFor(0.6);
     EXPECT_EQ(BulletsOut(), fired);
+    EXPECT_LT(Pos().y, 4) << "the wreck falls";
     EXPECT_TRUE(w.Get<AudioSource>("D/Engine")->IsPlaying()) << "until the wreck falls";
     w.RunFor(0.2);
     EXPECT_FALSE(w.Get<AudioSource>("D/Engine")->IsPlaying());
