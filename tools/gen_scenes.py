@@ -187,7 +187,8 @@ def level_scene(slot):
             objects.extend(members)
         else:
             container["children"].extend(members)
-        gm[f"wave{k}EnemyArray"] = enemies
+        # The flyers are listed with the wave's enemies too, so that the aim highlight leaves them.
+        gm[f"wave{k}EnemyArray"] = enemies + drones
         if drones:
             gm[f"wave{k}DroneArray"] = drones
 

@@ -138,11 +138,12 @@ std::vector<std::vector<Target>> WaveTargets(int level) {
     const json battle = LevelBattle(level);
     std::vector<std::vector<Target>> out;
     for (size_t k = 1; k <= battle.at("enemyCount").size(); ++k) {
-        const std::vector<std::string> enemies = Names(battle, "wave" + std::to_string(k) + "EnemyArray");
+        const std::vector<std::string> drones = Names(battle, "wave" + std::to_string(k) + "DroneArray");
         std::vector<Target> wave;
-        for (const std::string& e : enemies) wave.push_back({e + "/Head"});
+        for (const std::string& e : Names(battle, "wave" + std::to_string(k) + "EnemyArray"))
+            if (std::find(drones.begin(), drones.end(), e) == drones.end()) wave.push_back({e + "/Head"});
         std::vector<Target> flyers;
-        for (const std::string& f : Names(battle, "wave" + std::to_string(k) + "DroneArray"))
+        for (const std::string& f : drones)
             flyers.push_back({f + "/Model/Hull", f.rfind("Helicopter_", 0) == 0 ? kHelicopterHold : 4.5});
         wave.insert(wave.begin() + std::min<size_t>(2, wave.size()), flyers.begin(), flyers.end());
         out.push_back(wave);
