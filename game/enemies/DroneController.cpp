@@ -16,6 +16,7 @@
 #include "game/battle/GameManager.h"
 #include "game/enemies/EnemyMissile.h"
 #include "game/enemies/Health.h"
+#include "game/enemies/WaveTargets.h"
 #include "game/services/AudioManager.h"
 
 namespace parapet {
@@ -150,14 +151,9 @@ void DroneController::FacePlayer() {
 Routine DroneController::Fire() {
     co_await Wait(1);
     const int a = world().random.Range(0, 3);
-    if (GameManager* gm = GameManager::instance) {
-        const std::vector<Ref<SceneObject>>* spots = nullptr;
-        if (gm->waveIndex == 0) spots = &gm->enemyTargetPos1;
-        else if (gm->waveIndex == 1) spots = &gm->enemyTargetPos2;
-        else if (gm->waveIndex == 2) spots = &gm->enemyTargetPos3;
-        if (spots && a < static_cast<int>(spots->size()))
-            if (SceneObject* spot = (*spots)[a].Get()) bulletTargetPos = spot->transform.Position();
-    }
+    // Past the third wave the previous target stays.
+    if (GameManager* gm = GameManager::instance)
+        if (SceneObject* spot = WaveTargetSpot(*gm, a)) bulletTargetPos = spot->transform.Position();
     for (int shot = 0; shot < numberOfBulletRate; ++shot) {
         for (const Ref<ParticleSystem>& muzzle : muzzleFlash) {
             if (Dead()) co_return;
