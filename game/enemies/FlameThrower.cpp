@@ -166,11 +166,19 @@ Routine FlameThrower::Fire() {
         if (PlayerMovement::instance) PlayerMovement::instance->ImpactHealth(kTickDamage, transform().Position());
         co_await Wait(0.5f);
     }
-    if (PlayerMovement::instance) PlayerMovement::instance->PlayFirVFX(false);
-    if (CameraController::instance) CameraController::instance->PlayFirVFX(false);
+    BurningEffects(false);
     if (ParticleSystem* flame = flameVFX.Get()) flame->Stop();
     nextFire = static_cast<float>(world().clock.time) + 2;
     IsFire = false;
+}
+
+void FlameThrower::BurningEffects(bool on) {
+    if (PlayerMovement::instance) PlayerMovement::instance->PlayFirVFX(on);
+    if (CameraController::instance) CameraController::instance->PlayFirVFX(on);
+}
+
+void FlameThrower::OnDestroy() {
+    if (IsFire) BurningEffects(false);
 }
 
 void FlameThrower::Death() { Restart(destroyVFX.Get()); }

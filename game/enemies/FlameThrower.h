@@ -40,6 +40,8 @@ public:
 
     void OnFirstFrame() override;
     void OnFrame() override;
+    /// A thrower removed in the middle of a burst puts out the burning screen and body it lit.
+    void OnDestroy() override;
 
     /// One burst: wind-up, the ticks of damage on the player, the pause.
     Routine Fire();
@@ -55,6 +57,7 @@ private:
     bool RunStep();
     void BurnStep();
     void FaceCamera();
+    void BurningEffects(bool on);
 };
 
 }  // namespace parapet

@@ -146,6 +146,18 @@ TEST_F(FlameThrowerTest, ItsHealthKillsItWithAGasTankHitAndItsDeathBlasts) {
     EXPECT_NEAR(w.Find("F")->transform.EulerAngles().y, rotationY, 1e-3f) << "a dead thrower no longer turns";
 }
 
+TEST_F(FlameThrowerTest, AThrowerRemovedInTheMiddleOfABurstPutsTheBurningScreenOut) {
+    BuildThrower({{"wayPoints", json::array()}});
+    w.RunFor(2);
+    ASSERT_TRUE(Playing("Camera/Fire"));
+    H("F")->ImpactHealth(Vec3(0, 1, 0), "Gas", 34, 0);
+    w.RunFor(2.9);
+    EXPECT_TRUE(Playing("Camera/Fire")) << "the burst goes on until the body is removed";
+    w.RunFor(0.2);
+    ASSERT_TRUE(Gone("F"));
+    EXPECT_FALSE(Playing("Camera/Fire"));
+}
+
 TEST_F(FlameThrowerTest, TheBurnOutStopsTheFlameAndExplodesTwoSecondsLater) {
     BuildThrower({{"wayPoints", json::array()}});
     w.RunFor(12);
