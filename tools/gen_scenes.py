@@ -25,10 +25,18 @@ DRUM_RADIUS = 4.0     # how far a drum's blast reaches
 PATROL_STRIDE = 2.5   # how far a soldier walks sideways from his spot and back while on patrol
 
 
-def wave(spot, soldiers, drums=(), path=()):
-    """One wave: the fire position it is fought from, its soldiers, its drums and the waypoints run
-    from the previous fire position (the last waypoint is the fire position itself)."""
-    return {"spot": spot, "soldiers": list(soldiers), "drums": list(drums), "path": list(path)}
+def wave(spot, soldiers, drums=(), path=(), throwers=(), flyers=()):
+    """One wave: the fire position it is fought from, its soldiers, its drums, the waypoints run
+    from the previous fire position (the last waypoint is the fire position itself), its flame
+    throwers (where each starts and the spot it walks to and burns from) and its flyers (the
+    template, "Drone" or "Helicopter", and the path of (x, height, z) points it shuttles along,
+    starting at the first). Flame throwers and flyers count toward the wave's kills."""
+    return {"spot": spot, "soldiers": list(soldiers), "drums": list(drums), "path": list(path),
+            "throwers": list(throwers), "flyers": list(flyers)}
+
+
+def kills(w):
+    return len(w["soldiers"]) + len(w["throwers"]) + len(w["flyers"])
 
 
 # Each level: its waves in order. Levels 2 to 6 are fought in two waves, 7 and later in three.
@@ -36,11 +44,15 @@ LAYOUTS = {
     1: [wave((0, 0), [(-4, 13), (0, 15), (4, 13)])],
     2: [wave((0, 0), [(-4, 13), (0, 15), (4, 13)]),
         wave((8, 10), [(5, 24), (9, 26), (12, 23)], path=[(4, 5)])],
-    3: [wave((0, 0), [(-4, 13), (-6, 16), (4, 13)], drums=[(-1.5, 13), (-5, 14.5)]),
+    3: [wave((0, 0), [(-4, 13), (-6, 16), (4, 13)], drums=[(-1.5, 13), (-5, 14.5)],
+             throwers=[((3, 19), (1.5, 16))]),
         wave((-6, 10), [(-9, 24), (-5, 26), (-2, 23), (-7, 21)], drums=[(-4, 23)], path=[(-3, 5)])],
-    4: [wave((0, 0), [(-5, 14), (-1, 16), (2, 14), (5, 15)], drums=[(0.5, 14.5)]),
+    4: [wave((0, 0), [(-5, 14), (-1, 16), (2, 14), (5, 15)], drums=[(0.5, 14.5)],
+             flyers=[("Drone", [(-5, 4.5, 10), (-1, 5, 11), (3, 4.5, 10)]),
+                     ("Drone", [(5, 4, 9), (1, 4.5, 10)])]),
         wave((7, 12), [(3, 26), (7, 28), (11, 25), (9, 23)], path=[(2, 5), (6, 9)])],
-    5: [wave((0, 0), [(-3, 14), (-1.5, 15), (0, 14), (3, 16)]),
+    5: [wave((0, 0), [(-3, 14), (-1.5, 15), (0, 14), (3, 16)],
+             flyers=[("Helicopter", [(-7, 7, 21), (-2, 8, 23), (3, 7, 22), (7, 7.5, 20)])]),
         wave((-7, 11), [(-11, 25), (-7, 27), (-3, 24), (-8, 22)], drums=[(-6, 24)], path=[(-4, 5)])],
     6: [wave((0, 0), [(-6, 14), (-2, 15), (2, 14), (6, 16), (0, 18)], drums=[(-4, 14.5), (4, 15)]),
         wave((6, 12), [(2, 26), (5, 24), (8, 27), (11, 24)], drums=[(6.5, 25.5)], path=[(3, 6)])],
@@ -85,6 +97,21 @@ def patrol_points(at, drums, taken):
     return [at, end]
 
 
+def thrower(index, at, burn):
+    return {"id": f"FlameThrower_{index}", "name": f"FlameThrower_{index}", "template": "templates/FlameThrower",
+            "position": pos3(at), "rotation": [0, yaw_towards(at, burn), 0],
+            "overrides": {"": {"FlameThrower": {"wayPoints": [f"#burn{index}"]}}}}
+
+
+def flyer(kind, index, path):
+    """A flyer waits switched off at the start of its path until the wave's second kill."""
+    name = f"{kind}_{index}"
+    return {"id": name, "name": name, "template": f"templates/{kind}", "active": False,
+            "position": list(path[0]),
+            "overrides": {"": {"DroneController": {
+                "movePath": [f"#{name}_p{n}" for n in range(len(path))], "isLeft": True}}}}
+
+
 def drum(index, at):
     return {"id": f"Drum_{index}", "name": f"Drum_{index}", "template": "templates/Drum",
             "position": pos3(at), "overrides": {"": {"Health": {"imapctRadius": DRUM_RADIUS}}}}
@@ -106,12 +133,14 @@ def level_scene(slot):
         return {"include": ["scenes/LevelBase", "scenes/BattleHud"], "objects": [info]}
 
     objects = [info]
-    gm = {"totalEnemyCount": sum(len(w["soldiers"]) for w in layout),
-          "enemyCount": [len(w["soldiers"]) for w in layout]}
+    gm = {"totalEnemyCount": sum(kills(w) for w in layout),
+          "enemyCount": [kills(w) for w in layout]}
     player = {}
     marks = {"name": "Marks", "children": []}
     soldier_index = 0
     drum_index = 0
+    thrower_index = 0
+    flyer_index = {"Drone": 0, "Helicopter": 0}
     prev_spot = (0, 0)
     for k, w in enumerate(layout, start=1):
         # Wave 1 stands in the scene from the start; later waves wait in containers the battle
@@ -140,11 +169,28 @@ def level_scene(slot):
         for at in w["drums"]:
             members.append(drum(drum_index, at))
             drum_index += 1
+        enemies = [f"#Soldier_{i}" for i in range(soldier_index - len(w["soldiers"]), soldier_index)]
+        for at, burn in w["throwers"]:
+            marks["children"].append({"id": f"burn{thrower_index}", "name": f"Burn{thrower_index}", "position": pos3(burn)})
+            members.append(thrower(thrower_index, at, burn))
+            enemies.append(f"#FlameThrower_{thrower_index}")
+            thrower_index += 1
+        drones = []
+        for kind, path in w["flyers"]:
+            o = flyer(kind, flyer_index[kind], path)
+            flyer_index[kind] += 1
+            for n, p in enumerate(path):
+                marks["children"].append({"id": f"{o['id']}_p{n}", "name": f"{o['id']}Path{n}", "position": list(p)})
+            members.append(o)
+            drones.append(f"#{o['id']}")
         if container is None:
             objects.extend(members)
         else:
             container["children"].extend(members)
-        gm[f"wave{k}EnemyArray"] = [f"#Soldier_{i}" for i in range(soldier_index - len(w["soldiers"]), soldier_index)]
+        # The flyers are listed with the wave's enemies too, so that the aim highlight leaves them.
+        gm[f"wave{k}EnemyArray"] = enemies + drones
+        if drones:
+            gm[f"wave{k}DroneArray"] = drones
 
         if k == 1:
             continue
@@ -201,7 +247,7 @@ def sandbags(name, spot):
 
 def environment(slot):
     layout = LAYOUTS[slot]
-    far = max(s[1] for w in layout for s in w["soldiers"])
+    far = max(s[1] for w in layout for s in w["soldiers"] + [f for f, _ in w["throwers"]])
     # The ground is solid: grenades go off where their arc meets it.
     children = [mesh("Ground", "Plane", [0, 0, far / 2], [80, 1, far + 60], [0.76, 0.68, 0.5, 1],
                      collider={"type": "BoxCollider", "center": [0, -0.5, 0], "size": [1, 1, 1]})]

@@ -14,6 +14,7 @@
 #include "game/battle/GameManager.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/enemies/Health.h"
+#include "game/enemies/WaveTargets.h"
 #include "game/hud/GamePlayPanel.h"
 #include "game/services/AudioManager.h"
 #include "game/startup/Loader.h"
@@ -181,15 +182,9 @@ Routine EnemyControll::ShootToTarget() {
         }
         if (gunFire && AudioManager::SoundOn()) gunFire->Play();
         const int a = world().random.Range(0, 3);
-        if (gm && bullet) {
-            const std::vector<Ref<SceneObject>>* spots = nullptr;
-            if (gm->waveIndex == 0) spots = &gm->enemyTargetPos1;
-            else if (gm->waveIndex == 1) spots = &gm->enemyTargetPos2;
-            else if (gm->waveIndex == 2) spots = &gm->enemyTargetPos3;
-            if (spots && a < static_cast<int>(spots->size()))
-                if (SceneObject* spot = (*spots)[a].Get())
-                    if (Bullet* b = bullet->GetComponent<Bullet>()) b->InitMove(spot->transform.Position());
-        }
+        if (gm && bullet)
+            if (SceneObject* spot = WaveTargetSpot(*gm, a))
+                if (Bullet* b = bullet->GetComponent<Bullet>()) b->InitMove(spot->transform.Position());
         if (anim) anim->SetTrigger("Shoot");
         --bulletCount;
         co_await Wait(fireRate);

@@ -7,22 +7,27 @@
 
 namespace parapet::test {
 
-double Fight(std::vector<json>& script, double t, const std::vector<std::string>& soldiers) {
-    constexpr double kHold = 4.5;
-    for (const std::string& soldier : soldiers) {
-        const std::string head = soldier + "/Head";
+double Fight(std::vector<json>& script, double t, const std::vector<Target>& targets) {
+    for (const Target& target : targets) {
+        const bool flyer = target.aim.find("/Head") == std::string::npos;
         script.push_back({{"at", t}, {"click", "Fire_Btn"}});
-        script.push_back({{"at", t + 0.1}, {"aim", head}});
+        script.push_back({{"at", t + 0.1}, {"aim", target.aim}});
         script.push_back({{"at", t + 0.12}, {"pointer", "down"}, {"x", 0.5}, {"y", 0.5}});
-        for (int k = 1; k * 0.1 < kHold - 0.2; ++k) {
+        for (int k = 1; k * 0.1 < target.hold - 0.2; ++k) {
             script.push_back({{"at", t + 0.12 + k * 0.1}, {"pointer", "move"}, {"x", 0.5}, {"y", 0.5}});
-            // The cover-to-fire turn moves the view and soldiers move, so the aim is taken again.
-            if (k % 3 == 0) script.push_back({{"at", t + 0.13 + k * 0.1}, {"aim", head}});
+            // The cover-to-fire turn moves the view and enemies move, so the aim is taken again.
+            if (flyer || k % 3 == 0) script.push_back({{"at", t + 0.13 + k * 0.1}, {"aim", target.aim}});
         }
-        script.push_back({{"at", t + kHold}, {"pointer", "up"}});
-        t += kHold + 1.5;
+        script.push_back({{"at", t + target.hold}, {"pointer", "up"}});
+        t += target.hold + 1.5;
     }
     return t;
+}
+
+double Fight(std::vector<json>& script, double t, const std::vector<std::string>& soldiers) {
+    std::vector<Target> targets;
+    for (const std::string& soldier : soldiers) targets.push_back({soldier + "/Head"});
+    return Fight(script, t, targets);
 }
 
 std::vector<std::string> Soldiers(int from, int to) {
@@ -100,11 +105,50 @@ void ExpectLevelRowsAfter(const GameRun& run, int index, int level, const std::s
     EXPECT_EQ(social["params"], (json{{"content_id", socialId}, {"description", tag}, {"success", "1"}}));
 }
 
-std::vector<int> WaveSizes(int level) {
+namespace {
+
+json LevelBattle(int level) {
     std::ifstream in(std::filesystem::path(PARAPET_SOURCE_DIR) / "content" / "scenes" /
                      ("Level_" + std::to_string(level) + ".json"));
-    const json doc = json::parse(in);
-    return doc.at("overrides").at("#gm").at("GameManager").at("enemyCount").get<std::vector<int>>();
+    return json::parse(in).at("overrides").at("#gm").at("GameManager");
+}
+
+std::vector<std::string> Names(const json& battle, const std::string& field) {
+    std::vector<std::string> out;
+    for (const json& ref : battle.value(field, json::array())) out.push_back(ref.get<std::string>().substr(1));
+    return out;
+}
+
+bool IsSoldier(const std::string& name) { return name.rfind("Soldier_", 0) == 0; }
+
+}  // namespace
+
+std::vector<int> WaveSizes(int level) {
+    const json battle = LevelBattle(level);
+    std::vector<int> out;
+    for (size_t k = 1; k <= battle.at("enemyCount").size(); ++k) {
+        const std::vector<std::string> enemies = Names(battle, "wave" + std::to_string(k) + "EnemyArray");
+        out.push_back(static_cast<int>(std::count_if(enemies.begin(), enemies.end(), IsSoldier)));
+    }
+    return out;
+}
+
+std::vector<std::vector<Target>> WaveTargets(int level) {
+    constexpr double kHelicopterHold = 12;
+    const json battle = LevelBattle(level);
+    std::vector<std::vector<Target>> out;
+    for (size_t k = 1; k <= battle.at("enemyCount").size(); ++k) {
+        const std::vector<std::string> drones = Names(battle, "wave" + std::to_string(k) + "DroneArray");
+        std::vector<Target> wave;
+        for (const std::string& e : Names(battle, "wave" + std::to_string(k) + "EnemyArray"))
+            if (std::find(drones.begin(), drones.end(), e) == drones.end()) wave.push_back({e + "/Head"});
+        std::vector<Target> flyers;
+        for (const std::string& f : drones)
+            flyers.push_back({f + "/Model/Hull", f.rfind("Helicopter_", 0) == 0 ? kHelicopterHold : 4.5});
+        wave.insert(wave.begin() + std::min<size_t>(2, wave.size()), flyers.begin(), flyers.end());
+        out.push_back(wave);
+    }
+    return out;
 }
 
 WaveRun FightLevel(int level, const std::vector<int>& waveSizes) {
@@ -112,13 +156,13 @@ WaveRun FightLevel(int level, const std::vector<int>& waveSizes) {
     std::vector<json> script;
     std::vector<double> starts;
     double t = 1.1;
-    int first = 0;
-    for (size_t k = 0; k < waveSizes.size(); ++k) {
+    EXPECT_EQ(WaveSizes(level), waveSizes);
+    const std::vector<std::vector<Target>> waves = WaveTargets(level);
+    for (const std::vector<Target>& targets : waves) {
         starts.push_back(t);
         script.push_back({{"at", t - 0.05}, {"dump", "Player"}});
         for (const char* container : {"WaveTwo", "WaveThree"}) script.push_back({{"at", t - 0.05}, {"dump", container}});
-        t = Fight(script, t, Soldiers(first, first + waveSizes[k]));
-        first += waveSizes[k];
+        t = Fight(script, t, targets);
         // The next wave begins 1 s after the last kill; the run and the camera's arrival follow.
         t += 4.0;
     }

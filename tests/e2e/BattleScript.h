@@ -17,6 +17,17 @@ using nlohmann::json;
 /// The hold outlasts a reload (the player steps out again while the screen is held). Returns the
 /// time after the last engagement.
 double Fight(std::vector<json>& script, double t, const std::vector<std::string>& soldiers);
+/// What the player shoots at in one engagement and how long the screen is held.
+struct Target {
+    std::string aim;      ///< the object the aim is turned onto ("Soldier_0/Head", "Drone_0/Model/Hull")
+    double hold = 4.5;    ///< seconds the screen is held
+};
+/// The engagements of Fight for any enemies; the aim is taken again every 0.1 s for flyers.
+double Fight(std::vector<json>& script, double t, const std::vector<Target>& targets);
+/// Each wave's engagements as the level's scene document lays them out: its first two soldiers,
+/// then the flyers that the second kill calls in, then the rest of the wave (soldiers first, then
+/// flame throwers).
+std::vector<std::vector<Target>> WaveTargets(int level);
 /// "Soldier_<from>" .. "Soldier_<to - 1>".
 std::vector<std::string> Soldiers(int from, int to);
 /// Writes the entries as JSON lines, ordered by their "at" times.
@@ -67,10 +78,11 @@ struct WaveRun {
     GameRun run;
     std::vector<double> waveStarts;  ///< script time of each wave's first engagement
 };
-/// Fights every wave of `level` (played with `--level`) by aimed rifle fire: before each wave it
-/// dumps "Player", "WaveTwo" and "WaveThree"; the last dump of "Player" follows the kill camera.
+/// Fights every wave of `level` (played with `--level`) by aimed rifle fire at the enemies of
+/// WaveTargets, whose soldiers per wave must be `waveSizes`: before each wave it dumps "Player",
+/// "WaveTwo" and "WaveThree"; the last dump of "Player" follows the kill camera.
 WaveRun FightLevel(int level, const std::vector<int>& waveSizes);
-/// The wave sizes a level's scene document gives its battle.
+/// The soldiers of each wave of a level's scene document.
 std::vector<int> WaveSizes(int level);
 
 /// Leaves cover with the fire control at `from` and holds the screen at its centre until `to`,
