@@ -103,6 +103,10 @@ TEST_F(ShippedScreenLayout, TheMenusDailyReward) {
     w.Get<MainMenu>("MainMenu")->CheckRewardAvailable();
     ASSERT_TRUE(w.Find("MainMenu/DailyRewardPanel")->ActiveInHierarchy());
     ExpectCleanLayout("the menu's daily reward");
+    w.Get<Button>("MainMenu/DailyRewardPanel/Card/ClaimReward_Btn")->Click();
+    w.Step();
+    ASSERT_TRUE(w.Find("MainMenu/DailyRewardPanel/Card/Day1/Claimed")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's daily reward once claimed");
 }
 
 }  // namespace
