@@ -109,5 +109,20 @@ TEST_F(ShippedScreenLayout, TheMenusDailyReward) {
     ExpectCleanLayout("the menu's daily reward once claimed");
 }
 
+// The inventory from the top bar, holding both the grenade and the rocket.
+TEST_F(ShippedScreenLayout, TheMenusInventory) {
+    platform.store().SetInt("Territory_1", 1);
+    platform.store().SetInt("Granade", 1);
+    platform.store().SetInt("RPG", 1);
+    ASSERT_NO_FATAL_FAILURE(StartGame(5, 3));
+    ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
+    w.RunFor(1.0);
+    w.Get<Button>("MainMenu/TopBar/Inventory_Btn")->Click();
+    w.Step();
+    ASSERT_TRUE(w.Find("MainMenu/InventoryPanel/Card/Granade")->ActiveInHierarchy());
+    ASSERT_TRUE(w.Find("MainMenu/InventoryPanel/Card/RPG")->ActiveInHierarchy());
+    ExpectCleanLayout("the menu's inventory");
+}
+
 }  // namespace
 }  // namespace parapet::test

@@ -7,6 +7,7 @@
 #include "engine/services/Platform.h"
 #include "game/meta/ClaimDate.h"
 #include "game/meta/DailyRewards.h"
+#include "game/meta/InventoryControll.h"
 #include "game/startup/Loader.h"
 #include "support/TestPlatform.h"
 #include "support/TestWorld.h"
@@ -74,7 +75,10 @@ protected:
            {"name": "Claimed", "active": false, "components": [{"type": "Animator", "parameters": []}]}]},
          {"name": "Day3", "children": [{"name": "Claim", "active": false},
            {"name": "Claimed", "active": false, "components": [{"type": "Animator", "parameters": []}]}]}
-       ]}
+       ]},
+      {"id": "inv", "name": "Inventory", "active": false, "components": [{"type": "InventoryControll",
+         "granadeOBJ": "#inv/Granade", "rpgOBJ": "#inv/RPG"}],
+       "children": [{"name": "Granade"}, {"name": "RPG"}]}
     ]})";
 };
 
@@ -155,6 +159,27 @@ TEST_F(DailyRewardsTest, ClosingLosesTheStreakOnlyWhenNothingWasClaimed) {
         EXPECT_FALSE(Active("Panel"));
         EXPECT_EQ(platform.store().GetInt("DailyReward"), c.countAfter);
         EXPECT_EQ(platform.store().GetString("LastClaimDate"), kTodayText) << "an unreadable date is rewritten";
+    }
+}
+
+TEST_F(DailyRewardsTest, InventoryShowsTheClaimedSpecialWeaponsOnly) {
+    struct Case {
+        bool granade, rpg;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    auto* inventory = w.Get<InventoryControll>("Inventory");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.granade) + std::to_string(c.rpg));
+        w.Find("Inventory/Granade")->SetActive(true);
+        w.Find("Inventory/RPG")->SetActive(true);
+        loader->granadeClaimed = c.granade;
+        loader->rpgClaimed = c.rpg;
+        inventory->OpenInventory();
+        w.Step();
+        EXPECT_TRUE(Active("Inventory"));
+        EXPECT_EQ(Active("Inventory/Granade"), c.granade);
+        EXPECT_EQ(Active("Inventory/RPG"), c.rpg);
+        inventory->CloseInventory();
+        EXPECT_FALSE(Active("Inventory"));
     }
 }
 
