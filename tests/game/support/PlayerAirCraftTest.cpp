@@ -17,29 +17,30 @@ namespace {
 using test::EnemyDef;
 using test::json;
 
-constexpr const char* kJetTemplate = R"({"root": {"id": "jet", "name": "TestJet",
-    "components": [{"type": "PlayerAirCraft", "runSpeed": 30,
-                    "m_FighterMissiles": ["#m0", "#m1", "#m2", "#m3"]}],
-    "children": [
-        {"id": "m0", "name": "M0", "position": [-2, 0, 0], "children": [{"name": "Model"}, {"name": "Blast", "active": false}],
-         "components": [{"type": "PlayerFighterMissile", "rb": "#m0", "missileRenderer": "#m0/Model", "blastVFX": "#m0/Blast"},
-                        {"type": "Rigidbody", "useGravity": false, "isKinematic": true}]},
-        {"id": "m1", "name": "M1", "position": [-1, 0, 0], "children": [{"name": "Model"}, {"name": "Blast", "active": false}],
-         "components": [{"type": "PlayerFighterMissile", "rb": "#m1", "missileRenderer": "#m1/Model", "blastVFX": "#m1/Blast"},
-                        {"type": "Rigidbody", "useGravity": false, "isKinematic": true}]},
-        {"id": "m2", "name": "M2", "position": [1, 0, 0], "children": [{"name": "Model"}, {"name": "Blast", "active": false}],
-         "components": [{"type": "PlayerFighterMissile", "rb": "#m2", "missileRenderer": "#m2/Model", "blastVFX": "#m2/Blast"},
-                        {"type": "Rigidbody", "useGravity": false, "isKinematic": true}]},
-        {"id": "m3", "name": "M3", "position": [2, 0, 0], "children": [{"name": "Model"}, {"name": "Blast", "active": false}],
-         "components": [{"type": "PlayerFighterMissile", "rb": "#m3", "missileRenderer": "#m3/Model", "blastVFX": "#m3/Blast"},
-                        {"type": "Rigidbody", "useGravity": false, "isKinematic": true}]}]}})";
+/// The test jet: four missiles under it, each with its model and hidden blast.
+std::string JetTemplate() {
+    json missiles = json::array();
+    json refs = json::array();
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = "m" + std::to_string(i);
+        refs.push_back("#" + id);
+        missiles.push_back({{"id", id}, {"name", "M" + std::to_string(i)}, {"position", {i - 1.5f, 0, 0}},
+                            {"children", {{{"name", "Model"}}, {{"name", "Blast"}, {"active", false}}}},
+                            {"components", {{{"type", "PlayerFighterMissile"}, {"rb", "#" + id},
+                                             {"missileRenderer", "#" + id + "/Model"}, {"blastVFX", "#" + id + "/Blast"}},
+                                            {{"type", "Rigidbody"}, {"useGravity", false}, {"isKinematic", true}}}}});
+    }
+    return json{{"root", {{"id", "jet"}, {"name", "TestJet"}, {"children", missiles},
+                          {"components", {{{"type", "PlayerAirCraft"}, {"runSpeed", 30}, {"m_FighterMissiles", refs}}}}}}}
+        .dump();
+}
 
 /// Soldiers S0..S<n-1> in a row at z = 20 with their cover points, in the first or second wave's
 /// list; the battle controller makes the jet as the strike control does.
 class PlayerAirCraftTest : public test::EnemyFixture {
 protected:
     void BuildBattle(int soldiers, const std::string& list, int waveIndex) {
-        w.AddTemplate("templates/TestJet", kJetTemplate);
+        w.AddTemplate("templates/TestJet", JetTemplate());
         std::vector<EnemyDef> enemies;
         json extra = json::array({{{"id", "Player"}, {"name", "Player"}, {"components", {{{"type", "PlayerMovement"}}}}}});
         json refs = json::array();
