@@ -220,7 +220,7 @@ def battle_buttons():
                  children=[badge("Count", "0", oid="rpgCount")], active=False, oid="rpgBtn")
     strike = button("AirStrike_Btn", rt((1, 1), (-490, -40), (190, 150)), "AIR STRIKE",
                     call(PANEL_REF, "TapAirCraftButton"), [0.45, 0.3, 0.7, 1], 26, icon="\u2708",
-                    children=[badge("Count", "0", oid="airStrikeCount")], active=False, oid="airStrikeBtn")
+                    children=[badge("Count", "0", oid="airStrikeCount")], oid="airStrikeBtn")
     return [reload_btn, grenade, rpg, strike]
 
 
@@ -510,6 +510,7 @@ def hud():
         "winStar": ["#starBanner/Star0", "#starBanner/Star1", "#starBanner/Star2"],
         "levelText": "#levelText:Text", "coinCountText": "#coinText:Text",
         "granadeCounterText": "#granadeCount:Text", "rpgCounterText": "#rpgCount:Text",
+        "airCraftCounterText": "#airStrikeCount:Text",
     }
     children = [fire_control(), crosshair(), clock] + banners() + [battle_ui] + effects() + [power_up_panel(), results()]
     return {

@@ -23,6 +23,7 @@
 #include "game/enemies/RagdollControll.h"
 #include "game/hud/GamePlayPanel.h"
 #include "game/services/AudioManager.h"
+#include "game/support/PlayerDrone.h"
 
 namespace parapet {
 
@@ -398,9 +399,13 @@ void PlayerMovement::PlayerDroneSetUp() {
     if (dronePref.Empty()) return;
     const auto spot = battle::At(rightDronWaypoint, 2);
     const Vec3 at = spot ? spot->transform.Position() : transform().Position();
-    // The drone's own behaviour takes its waypoints and offset when it exists; this game has the
-    // template only.
     playerDrone = Instantiate(dronePref, at, transform().Rotation());
+    if (SceneObject* drone = playerDrone.Get()) {
+        if (PlayerDrone* behaviour = drone->GetComponent<PlayerDrone>()) {
+            behaviour->wayPoints = rightDronWaypoint;
+            behaviour->offset = kDroneOffset;
+        }
+    }
 }
 
 void PlayerMovement::SwithTheGun_Runtime() {

@@ -73,6 +73,8 @@ public:
     static constexpr float kRunSpeed = 15;        ///< units per second
     static constexpr float kRunTurnSpeed = 100;   ///< degrees per second
     static constexpr float kWaypointReach = 0.5f; ///< units
+    /// The drone's station relative to the player while he runs.
+    static inline const Vec3 kDroneOffset{-0.6f, 2.5f, -1.0f};
 
     void OnCreate() override;
     void OnDestroy() override;

@@ -67,6 +67,7 @@ PARAPET_COMPONENT(GamePlayPanel, t) {
         .Required("coinCountText", &GamePlayPanel::coinCountText)
         .Required("granadeCounterText", &GamePlayPanel::granadeCounterText)
         .Required("rpgCounterText", &GamePlayPanel::rpgCounterText)
+        .Field("airCraftCounterText", &GamePlayPanel::airCraftCounterText)
         .Field("droneCounterText", &GamePlayPanel::droneCounterText)
         .Field("ammoCounterText", &GamePlayPanel::ammoCounterText)
         .State("FirstFire", &GamePlayPanel::FirstFire)
@@ -556,7 +557,7 @@ void GamePlayPanel::GranadeCounter(int _count) { SetText(granadeCounterText, std
 void GamePlayPanel::RPGCounter(int _count) { SetText(rpgCounterText, std::to_string(_count)); }
 void GamePlayPanel::DroneCounter(int _count) { SetText(droneCounterText, std::to_string(_count)); }
 void GamePlayPanel::AmmoCounter(int _count) { SetText(ammoCounterText, std::to_string(_count)); }
-void GamePlayPanel::AirCraftCounter(int) {}
+void GamePlayPanel::AirCraftCounter(int _count) { SetText(airCraftCounterText, std::to_string(_count)); }
 
 void GamePlayPanel::EnableGranade() {
     if (Loader* loader = Loader::instance) {

@@ -74,6 +74,7 @@ public:
     Ref<Text> coinCountText;
     Ref<Text> granadeCounterText;
     Ref<Text> rpgCounterText;
+    Ref<Text> airCraftCounterText;
     Ref<Text> droneCounterText;
     Ref<Text> ammoCounterText;
 
