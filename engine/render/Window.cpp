@@ -45,6 +45,10 @@ void PinLoadedLibraries() {
         nullptr);
 }
 
+// After a window event or a fullscreen switch the real size may still change for a while (the
+// window manager answers late, or not at all).
+constexpr Uint32 kMeasureAfterChangeMs = 3000;
+
 // The size of the X window itself. SDL reports the size it asked the window manager for, which
 // the window gets later or, without a window manager that honours fullscreen, never.
 bool X11WindowSize(SDL_Window* window, int& width, int& height) {
@@ -109,6 +113,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     w->windowed_.w = std::max(options.width, 1);
     w->windowed_.h = std::max(options.height, 1);
     if (options.fullscreen) w->fullscreenAsked_ = std::max<Uint32>(SDL_GetTicks(), 1);
+    w->measureUntil_ = SDL_GetTicks() + kMeasureAfterChangeMs;
     w->UpdateScreen();
     Log::Info(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -147,12 +152,14 @@ bool Window::PollEvents(const std::function<void(const SDL_Event&)>& forward) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) keepGoing = false;
+        if (event.type == SDL_WINDOWEVENT) measureUntil_ = SDL_GetTicks() + kMeasureAfterChangeMs;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
             event.window.windowID == SDL_GetWindowID(window_))
             keepGoing = false;
         if (forward) forward(event);
     }
-    UpdateScreen();
+    // Asking the X server for the size is a round trip: only while a change may be under way.
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), measureUntil_)) UpdateScreen();
     CheckFullscreenFollowed();
     return keepGoing;
 }
@@ -209,6 +216,7 @@ void Window::SetFullscreen(bool on) {
         borderless_ = false;
     }
     fullscreen_ = on;
+    measureUntil_ = SDL_GetTicks() + kMeasureAfterChangeMs;
     UpdateScreen();
 }
 

@@ -80,6 +80,7 @@ private:
     bool fullscreen_ = false;
     bool borderless_ = false;    ///< fullscreen as a borderless window covering the display
     Uint32 fullscreenAsked_ = 0; ///< SDL ticks of a fullscreen request not yet seen followed
+    Uint32 measureUntil_ = 0;    ///< SDL ticks until which each frame measures the window (a change may be under way)
     SDL_Rect windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720};
     bool gles_ = false;
     int appliedSwapInterval_ = -100;

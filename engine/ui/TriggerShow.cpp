@@ -1,4 +1,4 @@
-#include "game/meta/TriggerShow.h"
+#include "engine/ui/TriggerShow.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "game/meta/BlinkWhile.h"
+#include "engine/ui/BlinkWhile.h"
 
 #include <cmath>
 
