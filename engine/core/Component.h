@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,8 @@ public:
 
     /// The registered type name ("EnemyControll"), or the C++ name when unregistered.
     const std::string& TypeName() const { return typeName_; }
+    /// Its place in the world's creation order: later components have larger numbers.
+    uint64_t CreationOrder() const { return order_; }
 
     /// Creation step: once, when the object is first active in the hierarchy.
     virtual void OnCreate() {}
@@ -67,6 +70,7 @@ private:
     SceneObject* object_ = nullptr;
     std::string typeName_;
     unsigned hooks_ = 0;
+    uint64_t order_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool active_ = false;      // activation step has run without a matching deactivation

@@ -42,7 +42,8 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 void World::Register(Component* c) {
-    components_.push_back(c);
+    c->order_ = nextOrder_++;
+    components_.Add(c, c->order_);
     if (batchDepth_ > 0) {
         batchPending_.push_back(c);
         return;
@@ -78,6 +79,10 @@ void World::ActivateComponent(Component& c) {
     }
     if (c.enabled_ && !c.active_) {
         c.active_ = true;
+        if (c.hooks_ & kHookFixedStep) fixedSteppers_.Add(&c, c.order_);
+        if (c.hooks_ & kHookFrame) framers_.Add(&c, c.order_);
+        if (c.hooks_ & kHookLateFrame) lateFramers_.Add(&c, c.order_);
+        if (!c.started_) unstarted_.Add(&c, c.order_);
         c.OnActivate();
     }
 }
@@ -85,8 +90,18 @@ void World::ActivateComponent(Component& c) {
 void World::DeactivateComponent(Component& c) {
     if (c.active_) {
         c.active_ = false;
+        fixedSteppers_.Remove(&c, c.order_);
+        framers_.Remove(&c, c.order_);
+        lateFramers_.Remove(&c, c.order_);
+        unstarted_.Remove(&c, c.order_);
         c.OnDeactivate();
     }
+}
+
+void World::ForgetComponent(Component& c) {
+    components_.Remove(&c, c.order_);
+    // Not active any more, so in no step list; a tracked kind's list is left in its deactivation.
+    if (!batchPending_.empty()) std::erase(batchPending_, &c);
 }
 
 void World::Activate(SceneObject& root) {
@@ -153,9 +168,7 @@ void World::DestroyComponentNow(Component* c) {
     if (c->created_) c->OnDestroy();
     c->destroyed_ = true;
     scheduler.RemoveOwner(*c);
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
-    std::erase(batchPending_, c);
+    ForgetComponent(*c);
     SceneObject* o = c->object_;
     auto& list = o->components_;
     auto owned = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
@@ -186,9 +199,7 @@ void World::DestroyNow(SceneObject* object) {
         for (auto& c : o->components_) {
             c->destroyed_ = true;
             scheduler.RemoveOwner(*c);
-            auto it = std::find(components_.begin(), components_.end(), c.get());
-            if (it != components_.end()) *it = nullptr;
-            std::erase(batchPending_, c.get());
+            ForgetComponent(*c);
         }
         for (auto& s : systems_) s->OnObjectDestroyed(*o);
     }
@@ -226,7 +237,8 @@ void World::DestroyAll() {
 
 void World::CompactLists() {
     std::erase_if(objects_, [](auto& p) { return !p; });
-    std::erase(components_, nullptr);
+    for (ComponentList* list : {&components_, &fixedSteppers_, &framers_, &lateFramers_, &unstarted_}) list->Compact();
+    for (auto& [type, list] : tracked_) list.Compact();
     scheduler.Compact();
 }
 
@@ -294,14 +306,11 @@ void World::AddSystem(std::unique_ptr<WorldSystem> system) {
 }
 
 template <class F>
-void World::ForEachComponent(unsigned hook, F&& f) {
-    // New components join on the next pass: the count is taken before the pass starts.
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !(c->hooks_ & hook) || !c->started_ || !c->IsActiveAndEnabled()) continue;
-        f(*c);
-    }
+void World::ForEachComponent(ComponentList& list, F&& f) {
+    // Components created during the pass join on the next one.
+    list.Walk(nextOrder_ - 1, [&f](Component& c) {
+        if (c.started_) f(c);
+    });
 }
 
 void World::Frame(double unscaledSeconds) {
@@ -314,25 +323,21 @@ void World::Frame(double unscaledSeconds) {
     while (clock.fixedTime + clock.fixedDeltaTime <= clock.time + 1e-6) {
         clock.fixedTime += clock.fixedDeltaTime;
         inFixedStep_ = true;
-        ForEachComponent(kHookFixedStep, [](Component& c) { c.OnFixedStep(); });
+        ForEachComponent(fixedSteppers_, [](Component& c) { c.OnFixedStep(); });
         for (auto& s : systems_) s->FixedStep(*this, clock.fixedDeltaTime);
         inFixedStep_ = false;
     }
 
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
-            c->started_ = true;
-            if (c->hooks_ & kHookFirstFrame) c->OnFirstFrame();
-        }
-    }
-    ForEachComponent(kHookFrame, [](Component& c) { c.OnFrame(); });
+    unstarted_.Walk(nextOrder_ - 1, [this](Component& c) {
+        c.started_ = true;
+        unstarted_.Remove(&c, c.order_);
+        if (c.hooks_ & kHookFirstFrame) c.OnFirstFrame();
+    });
+    ForEachComponent(framers_, [](Component& c) { c.OnFrame(); });
     scheduler.RunRoutines();
     scheduler.RunScheduledCalls();
     for (auto& s : systems_) s->AfterRoutines(*this);
-    ForEachComponent(kHookLateFrame, [](Component& c) { c.OnLateFrame(); });
+    ForEachComponent(lateFramers_, [](Component& c) { c.OnLateFrame(); });
     for (auto& s : systems_) s->Render(*this);
     scheduler.RunEndOfFrame();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
@@ -83,6 +84,20 @@ public:
 
     SceneManager& Scenes() { return *sceneManager_; }
 
+    /// Keeps `c` in the list of its kind `T` while it is enabled and active (call from its
+    /// activation and deactivation steps); Tracked<T>() lists them in creation order, so that a
+    /// lookup of such components walks only those and never the whole world.
+    template <class T>
+    void Track(T* c) { tracked_[typeid(T)].Add(c, c->CreationOrder()); }
+    template <class T>
+    void Untrack(T* c) { tracked_[typeid(T)].Remove(c, c->CreationOrder()); }
+    template <class T>
+    const ComponentList& Tracked() const {
+        static const ComponentList none;
+        auto it = tracked_.find(typeid(T));
+        return it == tracked_.end() ? none : it->second;
+    }
+
     /// One whole frame of `unscaledSeconds`: input, fixed steps, first-frame steps, per-frame
     /// steps, routines and scheduled calls, systems' after-routines, late steps, render,
     /// end-of-frame routines, destroys and scene loads, systems' end of frame.
@@ -108,11 +123,16 @@ private:
     void DestroyComponentNow(Component* c);
     void RunDestroys();
     void CompactLists();
+    void ForgetComponent(Component& c);
     template <class F>
-    void ForEachComponent(unsigned hook, F&& f);
+    void ForEachComponent(ComponentList& list, F&& f);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // null entries are tombstones
-    std::vector<Component*> components_;                 // null entries are tombstones
+    uint64_t nextOrder_ = 1;
+    ComponentList components_;  // every live component
+    // The enabled-and-active components with each per-frame step, and those not started yet.
+    ComponentList fixedSteppers_, framers_, lateFramers_, unstarted_;
+    std::unordered_map<std::type_index, ComponentList> tracked_;
     std::vector<Component*> batchPending_;
     int batchDepth_ = 0;
     struct PendingDestroy {
@@ -131,7 +151,8 @@ private:
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
-    for (Component* c : components_) {
+    for (size_t i = 0; i < components_.Size(); ++i) {
+        Component* c = components_.At(i);
         if (!c || c->destroyed_) continue;
         if (!includeInactive && !c->IsActiveAndEnabled()) continue;
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
@@ -141,7 +162,8 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-    for (Component* c : components_) {
+    for (size_t i = 0; i < components_.Size(); ++i) {
+        Component* c = components_.At(i);
         if (!c || c->destroyed_) continue;
         if (!includeInactive && !c->IsActiveAndEnabled()) continue;
         if (auto* t = dynamic_cast<T*>(c)) return t;

@@ -26,8 +26,11 @@ Camera* Camera::Main() {
 }
 
 Camera* Camera::Main(const World& world) {
+    const ComponentList& cameras = world.Tracked<Camera>();
     Camera* first = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>()) {
+    for (size_t i = 0; i < cameras.Size(); ++i) {
+        auto* c = static_cast<Camera*>(cameras.At(i));
+        if (!c) continue;
         if (c->gameObject().CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }
@@ -98,10 +101,12 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 }
 
 void Camera::OnActivate() {
+    world().Track(this);
     if (auto* system = world().GetSystem<RenderSystem>()) system->Join(this);
 }
 
 void Camera::OnDeactivate() {
+    world().Untrack(this);
     if (renderSystem_) renderSystem_->Leave(this);
 }
 

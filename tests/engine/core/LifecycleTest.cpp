@@ -79,6 +79,44 @@ TEST(Lifecycle, ObjectAddedDuringAPassRunsOnTheNextPass) {
               (std::vector<std::string>{"late.create", "late.activate", "late.first", "late.frame", "late.late"}));
 }
 
+/// On its frame step switches the listed components off and on again, in that order.
+class Switcher : public Behaviour {
+public:
+    std::vector<Component*> off, on;
+    void OnFrame() override {
+        events.push_back("s.frame");
+        for (Component* c : off) c->SetEnabled(false);
+        for (Component* c : on) c->SetEnabled(true);
+        off.clear();
+        on.clear();
+    }
+};
+
+// A frame pass goes over the enabled-and-active components in creation order, whatever is
+// switched during it: a component switched on behind the pass waits for the next frame, one
+// ahead of it runs in this pass, one switched off is skipped.
+TEST(Lifecycle, ComponentsSwitchedDuringAPassRunInCreationOrder) {
+    events.clear();
+    World world;
+    auto* a = world.CreateObject("a")->AddComponent<Probe>("a");
+    auto* switcher = world.CreateObject("s")->AddComponent<Switcher>();
+    auto* b = world.CreateObject("b")->AddComponent<Probe>("b");
+    auto* c = world.CreateObject("c")->AddComponent<Probe>("c");
+    world.Frame(1.0 / 60);
+    a->SetEnabled(false);
+    c->SetEnabled(false);
+    events.clear();
+
+    switcher->off = {b};
+    switcher->on = {a, c};
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"s.frame", "b.deactivate", "a.activate", "c.activate",
+                                                "c.frame", "a.late", "c.late"}));
+    events.clear();
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.frame", "s.frame", "c.frame", "a.late", "c.late"}));
+}
+
 TEST(Lifecycle, StaleHandleAfterDestroyAndSlotReuse) {
     World world;
     SceneObject* a = world.CreateObject("a");
