@@ -105,6 +105,7 @@ struct Battle {
         cam->transform.SetPosition({0, 2.2f, -4});
         cam->transform.SetEulerAngles({6, 0, 0});
         cam->AddComponent<Camera>();
+        if (soldiers < 0) return;  // the empty frame: a camera clearing the window, nothing drawn
         SceneObject* sun = world.CreateObject("Sun");
         sun->transform.SetEulerAngles({45, 35, 0});
         auto* light = sun->AddComponent<Light>();
@@ -229,8 +230,9 @@ void BM_BattleFrame(benchmark::State& state) {
     QualityLevels::Current().Reset();
 }
 
-// Soldiers, quality level.
+// Soldiers (-1: the empty frame, the floor the others are measured against), quality level.
 BENCHMARK(BM_BattleFrame)
+    ->Args({-1, 1})
     ->Args({8, 4})
     ->Args({40, 4})
     ->Args({8, 1})

@@ -1,0 +1,204 @@
+// The frame thread's figures, each beside the baseline measured in the same run:
+//  - a headless battle frame of a three-wave level while the pointer holds the fire view and
+//    drags across the enemies (mean, p99, max), beside the empty world's frame;
+//  - heap allocations per battle frame, counted by this program's own operator new;
+//  - the dispatch cost of a behaviour with a per-frame step, active and inactive;
+//  - a store write on the frame thread (p99, max).
+// Prints one line a figure. Usage: bench_FrameBench [--level N] [--frames N] [--content DIR]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "app/Runtime.h"
+#include "engine/core/World.h"
+#include "engine/services/Platform.h"
+#include "engine/store/SettingsStore.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace parapet {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+struct Spread {
+    double mean = 0, p99 = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    for (double x : v) s.mean += x;
+    s.mean /= static_cast<double>(v.size());
+    std::sort(v.begin(), v.end());
+    s.p99 = v[std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * 0.99))];
+    s.max = v.back();
+    return s;
+}
+
+/// A player's hand on level `level`: START on the power-up panel, then the pointer held on the
+/// battlefield, dragged from enemy to enemy of every wave, let go between waves.
+std::string WriteFightScript(const std::filesystem::path& folder) {
+    auto at = [](double t, const char* phase, double x, double y) {
+        return nlohmann::json{{"at", t}, {"pointer", phase}, {"x", x}, {"y", y}};
+    };
+    std::vector<nlohmann::json> lines;
+    double t = 2.0;
+    lines.push_back(at(t, "down", 0.5, 0.708));  // START, under the power-up tiles
+    lines.push_back(at(t + 0.1, "up", 0.5, 0.708));
+    t += 1.0;
+    for (int round = 0; round < 6; ++round) {
+        lines.push_back(at(t, "down", 0.5, 0.5));
+        t += 0.5;
+        for (int soldier = 0; soldier < 14; ++soldier) {
+            lines.push_back({{"at", t}, {"drag", "Soldier_" + std::to_string(soldier) + "/Head"}, {"seconds", 2.5}});
+            t += 2.5;
+        }
+        lines.push_back(at(t, "up", 0.5, 0.5));
+        t += 4.0;
+    }
+    std::filesystem::path file = folder / "fight.jsonl";
+    std::ofstream out(file);
+    for (auto& l : lines) out << l.dump() << "\n";
+    return file.string();
+}
+
+void BattleFrames(const std::filesystem::path& folder, const std::string& content, int level, long frames) {
+    Options options;
+    options.headless = true;
+    options.dataDir = (folder / "data").string();
+    options.level = level;
+    options.script = WriteFightScript(folder);
+    if (!content.empty()) options.contentDir = content;
+    options.frames = frames;
+    if (const char* trace = std::getenv("FRAMEBENCH_TRACE")) options.trace = trace;
+
+    Runtime runtime(options);
+    if (!runtime.Start()) {
+        std::printf("battle frame: the runtime did not start\n");
+        return;
+    }
+    constexpr double kStep = 1.0 / 60;
+    constexpr long kWarmUp = 240;  // the loading screen and the first spawns
+    std::vector<double> times;
+    std::vector<double> allocs;
+    long zeroAllocFrames = 0;
+    for (long i = 0; i < frames && !runtime.QuitRequested(); ++i) {
+        long before = allocations.load();
+        auto start = Clock::now();
+        runtime.Frame(kStep);
+        auto took = Clock::now() - start;
+        long made = allocations.load() - before;
+        if (i < kWarmUp) continue;
+        times.push_back(Micros(took));
+        allocs.push_back(static_cast<double>(made));
+        if (made == 0) ++zeroAllocFrames;
+    }
+    runtime.Quit();
+
+    World empty;
+    std::vector<double> emptyTimes;
+    for (int i = 0; i < 2000; ++i) {
+        auto start = Clock::now();
+        empty.Frame(kStep);
+        emptyTimes.push_back(Micros(Clock::now() - start));
+    }
+    Spread battle = SpreadOf(times), idle = SpreadOf(emptyTimes), a = SpreadOf(allocs);
+    std::printf("headless battle frame, level %d (%zu frames): mean %.1f us, p99 %.1f us, max %.1f us\n", level,
+                times.size(), battle.mean, battle.p99, battle.max);
+    std::printf("  baseline, empty world frame: mean %.2f us, p99 %.2f us\n", idle.mean, idle.p99);
+    std::printf("heap allocations per battle frame: mean %.1f, p99 %.0f, max %.0f; frames with none: %ld of %zu\n",
+                a.mean, a.p99, a.max, zeroAllocFrames, allocs.size());
+}
+
+class Ticker : public Behaviour {
+public:
+    long ticks = 0;
+    void OnFrame() override { ++ticks; }
+};
+
+void Dispatch() {
+    constexpr int kCount = 2000;
+    constexpr int kFrames = 2000;
+    auto frameMicros = [&](bool active, int count) {
+        World world;
+        for (int i = 0; i < count; ++i) {
+            SceneObject* o = world.CreateObject("ticker");
+            o->AddComponent<Ticker>();
+            if (!active) o->SetActive(false);
+        }
+        world.Frame(1.0 / 60);
+        auto start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) world.Frame(1.0 / 60);
+        return Micros(Clock::now() - start) / kFrames;
+    };
+    double none = frameMicros(true, 0);
+    double active = frameMicros(true, kCount);
+    double inactive = frameMicros(false, kCount);
+    std::printf("dispatch: %.1f ns per active behaviour with a frame step, %.1f ns per inactive one "
+                "(%d of each; empty frame %.2f us)\n",
+                (active - none) * 1000 / kCount, (inactive - none) * 1000 / kCount, kCount, none);
+}
+
+void StoreWrites(const std::filesystem::path& folder) {
+    SettingsStore store(folder / "store" / "bench.sqlite");
+    std::vector<double> times;
+    for (int i = 0; i < 400; ++i) {
+        auto start = Clock::now();
+        store.SetInt("coin", 500 + i);
+        times.push_back(Micros(Clock::now() - start));
+    }
+    Spread s = SpreadOf(times);
+    std::printf("store write on the frame thread (400 writes): mean %.1f us, p99 %.1f us, max %.1f us\n", s.mean,
+                s.p99, s.max);
+}
+
+}  // namespace
+}  // namespace parapet
+
+int main(int argc, char** argv) {
+    int level = 7;
+    long frames = 3600;
+    std::string content;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string flag = argv[i];
+        if (flag == "--level") level = std::atoi(argv[i + 1]);
+        else if (flag == "--frames") frames = std::atol(argv[i + 1]);
+        else if (flag == "--content") content = argv[i + 1];
+    }
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("parapet-framebench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    parapet::BattleFrames(folder, content, level, frames);
+    parapet::Dispatch();
+    parapet::StoreWrites(folder);
+    std::filesystem::remove_all(folder);
+    return 0;
+}
