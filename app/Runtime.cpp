@@ -159,6 +159,7 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     const bool silent = options_.headless || !options_.screenshot.empty();
     auto audio = silent ? std::make_unique<AudioSystem>() : std::make_unique<AudioSystem>(OpenAudioBackend());
     audio->SetPlayListener([this](const SoundPlay& play) {
+        if (!trace_.Active()) return;
         trace_.Record("sound", {{"name", play.name}, {"volume", FloatJson(play.volume)}, {"pitch", FloatJson(play.pitch)}});
     });
     world_->AddSystem(std::move(audio));
@@ -168,15 +169,19 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
 
 void Runtime::WireTrace() {
     logListener_ = Log::AddListener([this](LogLevel level, const std::string& text) {
+        if (!trace_.Active()) return;
         trace_.Record("log", {{"level", LogLevelName(level)}, {"text", text}});
     });
     analyticsListener_ = platform_->Outside().analytics.Recorder().AddListener([this](const AnalyticsRecord& r) {
+        if (!trace_.Active()) return;
         trace_.Record("analytics", {{"service", r.service}, {"name", r.name}, {"params", r.params}});
     });
     vibrationListener_ = platform_->Outside().vibration.AddListener([this](const VibrationRecord& v) {
+        if (!trace_.Active()) return;
         trace_.Record("vibrate", {{"ms", v.ms}});
     });
     platform_->Store().SetListener([this](const SettingsChange& c) {
+        if (!trace_.Active()) return;
         switch (c.kind) {
             case SettingsChange::Kind::Int: trace_.Record("setting", {{"key", c.key}, {"value", c.intValue}}); break;
             case SettingsChange::Kind::String: trace_.Record("setting", {{"key", c.key}, {"value", c.stringValue}}); break;

@@ -19,6 +19,8 @@ public:
     /// Writes every later record to `path` (replacing the file). False when it cannot be opened.
     bool Open(const std::string& path);
     void KeepInMemory(bool on) { keep_ = on; }
+    /// Whether records go anywhere: listeners skip building a record's members when they do not.
+    bool Active() const { return file_ != nullptr || keep_; }
 
     /// Records an event of `kind` with the given members at the current frame and game time.
     void Record(const std::string& kind, nlohmann::json members);
