@@ -7,6 +7,7 @@
 
 #include "app/CrashHandler.h"
 #include "app/DragAim.h"
+#include "app/Notice.h"
 #include "app/ScriptDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -30,17 +31,18 @@
 namespace parapet {
 
 namespace {
-// The content folder: --content, else the source tree's (a build run from its tree), else the
-// installed copy beside the executable (<prefix>/share/parapet/content).
+// The content folder: --content, else the installed copy beside the executable
+// (<prefix>/bin/parapet reads <prefix>/share/parapet/content), else the source tree's (a build
+// run from its tree). The installed copy comes first, so an installed game never reads a source
+// tree that happens to be where it was built.
 std::string ContentDirectory(const std::string& given) {
     namespace fs = std::filesystem;
     if (!given.empty()) return given;
-    if (fs::exists(fs::path(PARAPET_DEFAULT_CONTENT_DIR) / "scenes" / "build.json")) return PARAPET_DEFAULT_CONTENT_DIR;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         fs::path installed = exe.parent_path().parent_path() / "share" / "parapet" / "content";
-        if (fs::exists(installed / "scenes" / "build.json")) return installed.string();
+        if (fs::exists(installed / "scenes" / "build.json", ec)) return installed.string();
     }
     return PARAPET_DEFAULT_CONTENT_DIR;
 }
@@ -85,7 +87,7 @@ bool Runtime::Start() {
     std::optional<fs::path> dataOverride;
     if (!options_.dataDir.empty()) dataOverride = fs::path(options_.dataDir);
     DataFolder folders(dataOverride);
-    InstallCrashHandler(folders.State().string());
+    const std::string lastCrash = InstallCrashHandler(folders.State().string());
     ServicesOptions so;
     so.stateDir = folders.State();
     so.cacheDir = folders.Cache() / "downloads";
@@ -119,6 +121,8 @@ bool Runtime::Start() {
         script->SetHandler([this](const nlohmann::json& entry) { HandleScriptEntry(entry); });
     }
     InstallSystems(std::move(script), content);
+    world_->AddSystem(std::make_unique<NoticeBoard>());
+    world_->AddSystem(std::make_unique<DevCrashKey>());
     WireTrace();
 
     const Json* build = library_->Load("scenes/build");
@@ -136,6 +140,7 @@ bool Runtime::Start() {
         Loader::instance->LevelToTest = *options_.level;
         Loader::instance->openTestLevel = true;
     }
+    if (!lastCrash.empty()) ReportLastCrash(*world_, lastCrash);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/Runtime.h"
+#include "app/ScreenshotKey.h"
 #include "app/SdlInput.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -87,6 +88,8 @@ int RunWindowed(const Options& given) {
             SDL_Quit();
             return 1;
         }
+        runtime.world().AddSystem(std::make_unique<ScreenshotKey>(
+            [gl](const std::string& path) { return gl->SaveScreenshot(path); }, PicturesFolder() / "Parapet"));
         Rumble rumble;
         runtime.platform().Outside().vibration.SetBackend([&rumble](int ms, float amplitude) { rumble.Vibrate(ms, amplitude); });
 

@@ -32,6 +32,8 @@ public:
     const std::filesystem::path& Cache() const;
     /// The state folder (logs, analytics), created if missing.
     const std::filesystem::path& State() const;
+    /// The user's home: $HOME when absolute, else the password database's, else the temporary folder.
+    std::filesystem::path Home() const;
 
 private:
     struct Kind {
@@ -40,7 +42,6 @@ private:
         const char* overrideName;
     };
     const std::filesystem::path& Resolve(const Kind& kind, std::optional<std::filesystem::path>& cached) const;
-    std::filesystem::path Home() const;
 
     std::optional<std::filesystem::path> overrideDir_;
     Environment environment_;
