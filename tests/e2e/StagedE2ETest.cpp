@@ -44,6 +44,10 @@ TEST(StagedE2E, SpaceReleasesTheSubWavesOneSoldierAFrameAndTheFlameThrowersOnThe
     const GameRun run = RunGame(StagedArgs(f, 700), f.path() / "trace.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
+    EXPECT_EQ(CountIf(run, [](const json& r) {
+                  return r["kind"] == "log" && r["text"].get<std::string>().find("content error") != std::string::npos;
+              }),
+              0) << "the staged scene's document builds cleanly";
     const std::vector<json> first = Dumps(run, "SubWave1");
     ASSERT_EQ(first.size(), 9u);
     std::vector<int> counts;

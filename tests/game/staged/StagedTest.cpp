@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
@@ -125,6 +127,39 @@ TEST_F(SpawnerTest, GrenadeKeyReadiesOnPressAndThrowsOnReleaseFromWhereThePlayer
     EXPECT_EQ(player()->transform().Position(), Vec3(1, 0, 2));
 }
 
+// The battle with the player and the spawner, for the keys and the switches the spawner sets.
+constexpr const char* kStagedBattle = R"(
+    {"name": "Panel", "components": [{"type": "GamePlayPanel"}]},
+    {"name": "GameManager", "components": [{"type": "GameManager", "enemyCount": [1], "playerMovement": "#player"}]},
+    {"name": "Camera", "components": [{"type": "CameraController"}]},
+    {"id": "player", "name": "Player", "tag": "Player", "position": [1, 0, 2],
+     "components": [{"type": "PlayerMovement"}, {"type": "Animator"}]},
+    {"id": "tint", "name": "Tint", "components": [{"type": "RectTransform"}, {"type": "Image", "color": [1, 0, 0, 0]}]},
+    {"name": "Spawner", "components": [{"type": "EnemySpawner", "helathProgressImage": "#tint"}]})";
+
+TEST_F(SpawnerTest, RocketAndEscapeKeys) {
+    Build(kStagedBattle);
+    loader->rpgCount = 1;
+    w.Step(1);
+    gm()->isTransition = true;
+    Press("R");
+    EXPECT_TRUE(gm()->isRPG) << "R readies a rocket, whatever the battle was doing";
+    EXPECT_EQ(loader->rpgCount, 0);
+    EXPECT_FALSE(w.Get<Animator>("Player")->GetBool("IsRPG")) << "no launcher in the player's hands here";
+    EXPECT_EQ(panel()->levelReason, "");
+    Press("Escape");
+    EXPECT_EQ(panel()->levelReason, "EnemyDead") << "Escape opens the fail screen";
+}
+
+TEST_F(SpawnerTest, EveryHitOnThePlayerReachesTheSpawnerEvenInCover) {
+    Build(kStagedBattle);
+    w.Step(1);
+    ASSERT_TRUE(cam()->IsPlayerCover);
+    for (int i = 0; i < 300; ++i) player()->ImpactHealth(10, Vec3(0));
+    EXPECT_EQ(player()->totalHealth, 4500);
+    EXPECT_GT(w.Get<Image>("Tint")->color.w, 0.3f) << "about 36 overlays of 0.03";
+}
+
 TEST_F(SpawnerTest, APlayerHitSometimesShowsAnOverlayAndDeepensTheTint) {
     Build(R"(
         {"id": "splat", "name": "Splat", "active": false},
@@ -138,6 +173,43 @@ TEST_F(SpawnerTest, APlayerHitSometimesShowsAnOverlayAndDeepensTheTint) {
     EXPECT_GT(shown, 30) << "about 6 hits in 50";
     EXPECT_LT(shown, 90);
     EXPECT_TRUE(w.Find("Splat")->ActiveSelf()) << "a single overlay is always the one shown";
+}
+
+TEST_F(SpawnerTest, TheHarnessSpawnsABlockOfFortySoldiersWithCoverPointsOfTheirOwnAndShowsTheJets) {
+    w.AddTemplate("templates/Grunt", R"({"root": {"name": "Grunt", "active": false,
+        "components": [{"type": "EnemyControll"}]}})");
+    Build(R"(
+        {"id": "jet1", "name": "Jet1", "active": false}, {"id": "jet2", "name": "Jet2", "active": false},
+        {"id": "block", "name": "Block"}, {"id": "beat", "name": "Beat"},
+        {"name": "Harness", "components": [{"type": "TestManager", "fighterJet": "#jet1", "fighterJet2": "#jet2",
+            "enemyOBJ": "templates/Grunt", "enemyParent": "#block", "enemyPatrolPos": ["#beat"]}]})");
+    w.Step(1);
+    Press("H");
+    EXPECT_FALSE(w.Find("Jet1")->ActiveSelf());
+    EXPECT_TRUE(w.Find("Jet2")->ActiveSelf());
+    Press("F");
+    EXPECT_TRUE(w.Find("Jet1")->ActiveSelf());
+    Press("E");
+    int soldiers = 0, points = 0;
+    for (SceneObject* o : w.Find("Block")->Children()) {
+        const Vec3 at = o->transform.Position();
+        if (EnemyControll* e = o->GetComponent<EnemyControll>()) {
+            ++soldiers;
+            EXPECT_EQ(at.z, 78);
+            EXPECT_TRUE(at.x >= -15 && at.x <= 4 && at.x == std::floor(at.x)) << at.x;
+            ASSERT_TRUE(e->coverPos);
+            EXPECT_EQ(e->coverPos->name, "pos");
+            EXPECT_EQ(e->coverPos->Parent(), w.Find("Block"));
+            ASSERT_EQ(e->patrolPos.size(), 1u);
+            EXPECT_EQ(e->patrolPos[0]->name, "Beat");
+        } else {
+            ++points;
+            EXPECT_EQ(at.z, 13);
+            EXPECT_TRUE(at.x >= -7 && at.x <= 7) << at.x;
+        }
+    }
+    EXPECT_EQ(soldiers, 40);
+    EXPECT_EQ(points, 40);
 }
 
 // A crate of a weapon and claim points, with the camera, the battle and a player bullet.
