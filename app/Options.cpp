@@ -29,6 +29,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
     app.add_option("--gpu-name", o.gpuName, "report this GPU name (quality tiers)");
     app.add_flag("--dev", o.dev, "development keys (D kills the player, N ends the wave, S slides) and the device readout on every screen");
+    app.add_flag("--staged", o.staged, "play the staged battle: Space releases the waves, F fires, G grenade, R rocket");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -23,6 +23,7 @@ struct Options {
     bool fullscreen = false;
     std::string gpuName;         ///< pretend to be this GPU (quality tiers)
     bool dev = false;            ///< development keys and the device readout on every screen
+    bool staged = false;         ///< play the staged battle, driven from the keyboard
 };
 
 /// Parses the command line. Returns nullopt after printing help or the version (exitCode 0) or

@@ -132,9 +132,16 @@ bool Runtime::Start() {
     }
     world_->Scenes().SetBuildList((*build)["scenes"].get<std::vector<std::string>>());
     UseDocumentScenes(*world_, *library_);
+    if (options_.staged) UseStagedScene();
     world_->Scenes().LoadSceneNow(0);
     for (FrameRateManager* pacer : world_->FindObjectsOfType<FrameRateManager>(true))
         pacer->TargetFrameRate = static_cast<float>(options_.fps);
+    if (options_.staged && !options_.level && Loader::instance) {
+        // Straight into the battle, past the menu.
+        Loader::instance->isTest = true;
+        Loader::instance->LevelToTest = 1;
+        Loader::instance->openTestLevel = true;
+    }
     if (options_.level && Loader::instance) {
         Loader::instance->isTest = true;
         Loader::instance->LevelToTest = *options_.level;
@@ -142,6 +149,21 @@ bool Runtime::Start() {
     }
     if (!lastCrash.empty()) ReportLastCrash(*world_, lastCrash);
     return true;
+}
+
+void Runtime::UseStagedScene() {
+    // The staged battle stands after the level slots in the build list, and every scene the game
+    // asks for after the start scene is built from it.
+    std::vector<std::string> list = world_->Scenes().BuildList();
+    list.push_back("scenes/Staged");
+    const size_t staged = list.size() - 1;
+    world_->Scenes().SetBuildList(std::move(list));
+    ContentLibrary* lib = library_;
+    world_->Scenes().SetBuilder([lib, staged](World& w, int index) {
+        const std::string& name = w.Scenes().BuildList().at(index == 0 ? 0 : staged);
+        const Json* doc = lib->Load(name);
+        return doc != nullptr && BuildScene(w, *lib, *doc, name);
+    });
 }
 
 void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::string& content) {

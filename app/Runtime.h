@@ -44,6 +44,7 @@ public:
 
 private:
     void InstallSystems(std::unique_ptr<ScriptedInput> script, const std::string& content);
+    void UseStagedScene();
     void WireTrace();
 
     Options options_;

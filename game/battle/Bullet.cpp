@@ -13,6 +13,7 @@
 #include "game/battle/ParentTransform.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/enemies/Health.h"
+#include "game/staged/DropWeponController.h"
 
 namespace parapet {
 
@@ -97,8 +98,13 @@ void Bullet::OnTriggerEnter(Collider& other) {
     if (hit.CompareTag("DropWepon") && isPlayer) {
         if (BoxCollider* box = gameObject().GetComponent<BoxCollider>()) box->SetEnabled(false);
         Log::Info("DropWepon");
-        // The weapon drop takes the hit through its own behaviour when the scene has one.
-        SendMessage(hit, "Hit", MethodArg{30, nullptr});
+        // The weapon drop is told where it was struck, then takes the hit.
+        if (DropWeponController* drop = hit.GetComponent<DropWeponController>()) {
+            drop->HitAt(nearest);
+            drop->Hit(30);
+        } else {
+            SendMessage(hit, "Hit", MethodArg{30, nullptr});
+        }
         End();
         return;
     }

@@ -15,6 +15,7 @@
 #include "game/battle/PlayerMovement.h"
 #include "game/hud/GamePlayPanel.h"
 #include "game/services/AudioManager.h"
+#include "game/staged/EnemySpawner.h"
 #include "game/support/Granade.h"
 #include "game/support/Missile.h"
 
@@ -103,6 +104,8 @@ void CameraController::RotatePivotToCover(Vec3 angles) {
 }
 
 void CameraController::CoverToFar() {
+    // In the staged scene the keys drive the fire pose; letting go of the screen does nothing.
+    if (EnemySpawner::Instance) return;
     if (!mouseDown) return;
     PlayerMovement* player = Player();
     if (isGranade && !Granaded) {
@@ -223,13 +226,14 @@ void CameraController::Granade() {
 }
 
 void CameraController::RPG() {
-    battle::SetActive(rpgOBJ, true);
+    const bool staged = EnemySpawner::Instance != nullptr;
+    if (!staged) battle::SetActive(rpgOBJ, true);
     battle::SetActive(gunOBJ, false);
     if (nearTrans) {
         Tweens::Move(gameObject(), nearTrans->transform.Position(), 0.5f).SetEase(Ease::Linear);
         Tweens::Rotate(gameObject(), nearTrans->transform.EulerAngles(), 0.5f);
     }
-    Schedule("ReachedFirePosition", 0.5f, [this] { ReachedFirePosition(); });
+    Schedule("ReachedFirePosition", staged ? 0.1f : 0.5f, [this] { ReachedFirePosition(); });
     AnimBool(firstPersonAnim, "IsRPG", true);
     isRPG = true;
     RPGed = false;

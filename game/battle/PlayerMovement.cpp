@@ -23,6 +23,7 @@
 #include "game/enemies/RagdollControll.h"
 #include "game/hud/GamePlayPanel.h"
 #include "game/services/AudioManager.h"
+#include "game/staged/EnemySpawner.h"
 #include "game/support/PlayerDrone.h"
 
 namespace parapet {
@@ -193,6 +194,7 @@ void PlayerMovement::OnLateFrame() {
 
 void PlayerMovement::ImpactHealth(int _impact, Vec3 impactPos) {
     (void)impactPos;  // the staged scene's spawner is the only reader of the hit point
+    if (EnemySpawner* spawner = EnemySpawner::Instance) spawner->PlayerImpact();
     CameraController* cam = Cam();
     if (cam && cam->IsPlayerCover) return;
     // A fallen player takes no more hits: each would replay the death and end the level again.
@@ -355,8 +357,11 @@ void PlayerMovement::ActivateGranade() {
 }
 
 void PlayerMovement::ActivateRPG() {
-    AnimBool(anim, "IsRPG", true);
-    battle::SetActive(rpgOBJ, true);
+    // The staged scene shows no launcher in the player's hands.
+    if (!EnemySpawner::Instance) {
+        AnimBool(anim, "IsRPG", true);
+        battle::SetActive(rpgOBJ, true);
+    }
     battle::SetActive(gunOBJ, false);
     if (CameraController* cam = Cam()) cam->RPG();
 }

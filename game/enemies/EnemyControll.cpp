@@ -17,6 +17,7 @@
 #include "game/enemies/WaveTargets.h"
 #include "game/hud/GamePlayPanel.h"
 #include "game/services/AudioManager.h"
+#include "game/staged/EnemySpawner.h"
 #include "game/startup/Loader.h"
 #include "game/startup/SettingsKeys.h"
 
@@ -157,7 +158,14 @@ void EnemyControll::RunStep() {
 }
 
 void EnemyControll::LookToTarget() {
-    if (SceneObject* p = player.Get()) FaceHeading(p->transform.Position(), -1);
+    if (SceneObject* p = player.Get()) {
+        // The staged scene's soldiers aim their whole body at the player, pitch included.
+        const Vec3 to = p->transform.Position() - transform().Position();
+        if (EnemySpawner::Instance && glm::length(to) > 1e-4f)
+            transform().SetRotation(LookRotation(glm::normalize(to)));
+        else
+            FaceHeading(p->transform.Position(), -1);
+    }
     if (Now(world()) > nextRound) StartRoutine(ShootToTarget());
 }
 

@@ -12,6 +12,7 @@
 #include "game/battle/GameManager.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/enemies/Health.h"
+#include "game/staged/EnemySpawner.h"
 
 namespace parapet {
 
@@ -61,7 +62,8 @@ void FlameThrower::OnFirstFrame() {
         patrolIndex = 0;
         return;
     }
-    SetBool(anim, "IsWalk", true);
+    // The staged scene's spawner sets the walker's flags as it releases him.
+    if (!EnemySpawner::Instance) SetBool(anim, "IsWalk", true);
 }
 
 void FlameThrower::OnFrame() {

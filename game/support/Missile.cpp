@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +17,7 @@
 #include "game/battle/GameManager.h"
 #include "game/enemies/Health.h"
 #include "game/services/AudioManager.h"
+#include "game/staged/EnemySpawner.h"
 
 namespace parapet {
 
@@ -140,6 +142,10 @@ void Missile::Blast(Collider& hit) {
         struck.emplace_back(health);
         health->RPGImpact();
     }
+    // In the staged scene the spent rocket's collider child stops catching anything at once.
+    if (EnemySpawner::Instance)
+        for (BoxCollider* box : gameObject().GetComponentsInChildren<BoxCollider>(true))
+            if (&box->gameObject() != &gameObject()) box->SetEnabled(false);
 
     world().Destroy(&gameObject(), 3.0f);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/PlayerMovement.h"
@@ -62,6 +64,21 @@ TEST_F(FlameThrowerTest, AWalkerWithOneWaypointBurnsOnceWithinATenthOfAUnit) {
     const Vec3 forward = w.Find("F")->transform.Forward();
     EXPECT_NEAR(glm::degrees(std::atan2(forward.x, forward.z)), 45, 3) << "faces the camera";
 }
+
+class WalkFlagTest : public FlameThrowerTest, public ::testing::WithParamInterface<bool> {};
+
+// In the staged scene (a spawner present) the spawner sets the walker's flags as it releases it.
+TEST_P(WalkFlagTest, AWalkerSetsItsWalkFlagOutsideTheStagedScene) {
+    const bool staged = GetParam();
+    json extra = json::array({Point("wp", {0, 0, 3})});
+    if (staged) extra.push_back({{"name", "Spawner"}, {"components", {{{"type", "EnemySpawner"}}}}});
+    BuildThrower({{"wayPoints", {"#wp"}}}, json::object(), extra);
+    w.Step(1);
+    EXPECT_EQ(w.Get<Animator>("F")->GetBool("IsWalk"), !staged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WalkFlagTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Staged" : "Level"); });
 
 TEST_F(FlameThrowerTest, AWalkerFollowsItsPathInOrder) {
     BuildThrower({{"wayPoints", {"#a", "#b"}}, {"moveSpeed", 2}}, json::object(),
