@@ -223,7 +223,7 @@ def booster_tile(n):
         {"type": "BoosterTile", "boosterObject": f"#boosterModel{n}", "boosterID": n, "boosterTitle": title,
          "boosterSelection": f"#boosterSelect{n}", "boosterLock": f"#boosterTileLock{n}", "unlockedLevel": unlocked},
     ], [
-        label("Name", rt((0, 0), (1, 0), (0, 14), (-16, 46), (0.5, 0)), title, 32),
+        label("Name", rt((0, 0), (1, 0), (0, 14), (-16, 44), (0.5, 0)), title, 28),
         node("Icon", [rt((0.5, 0), (0.5, 0), (0, 76), (70, 70), (0.5, 0)), image(colour, "circle")]),
         outline("Selection", f"boosterSelect{n}"),
         lock_overlay(f"boosterTileLock{n}"),

@@ -414,6 +414,9 @@ void ArmoryController::Trigger(const char* name) {
 void ArmoryController::UpgradeCurrentGun() {
     if (gunType < 0 || gunType >= kGunTableCount) return;
     GunDetails& gun = gunDetails[static_cast<size_t>(gunType)];
+    // A second grant of a request made at the third level (two presses before the control hid)
+    // would name a level the gun's tables do not have.
+    if (gun.LevelUp >= kTopLevelUp) return;
     gun.LevelUp += 1;
     WriteGun(gunType, gun);
     Log::Debug("level json Updated!!!");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -183,12 +184,24 @@ TEST(DailyRewardsE2E, AKilledProcessRightAfterAClaimNeverGrantsThatDayTwice) {
     SeedDailyPlayer(f);
     std::vector<json> script;
     Press(script, 2.8, kClaim);
+    // The trace goes on frame after frame, so the kill lands on the first frame after the claim.
+    for (int i = 0; i < 60; ++i) script.push_back({{"at", 2.85 + 0.02 * i}, {"dump", "DailyRewardPanel"}});
     std::filesystem::path scriptPath = f.path() / "kill.script";
     WriteScript(scriptPath, script);
     {
         GameClock clock("2026-03-01 12:00");
         RunAndKill(f, scriptPath, "\"LastClaimDate\"", 0);
     }
+    int claimFrame = -1, lastFrame = -1;
+    std::ifstream killed(f.path() / "killed.jsonl");
+    for (std::string line; std::getline(killed, line);) {
+        json r = json::parse(line, nullptr, false);
+        if (r.is_discarded()) continue;  // the line the kill cut short
+        if (claimFrame < 0 && r.value("key", "") == "LastClaimDate") claimFrame = r["frame"];
+        lastFrame = r["frame"];
+    }
+    ASSERT_GE(claimFrame, 0);
+    EXPECT_LT(lastFrame - claimFrame, 30) << "killed within half a second of the claim";
     EXPECT_EQ(Stored(f, "coin"), 600);
     EXPECT_EQ(Stored(f, "DailyReward"), 1);
     EXPECT_EQ(StoredText(f, "LastClaimDate"), "2026-03-01 00:00:00");

@@ -17,6 +17,7 @@
 #include "game/meta/MainMenu.h"
 #include "game/startup/GunDetails.h"
 #include "game/startup/Loader.h"
+#include "support/LayoutCheck.h"
 #include "support/TestPlatform.h"
 #include "support/TestWorld.h"
 
@@ -216,6 +217,12 @@ TEST_F(ArmorySceneTest, ShowingAGunAppliesItsStatsAndATopLevelGunHasFullFillsAnd
     EXPECT_EQ(loader.currGunMagazineCount, static_cast<int>(honey->UpgradeMagazine[3]));
     EXPECT_EQ(loader.gunType, 0) << "showing is not equipping";
 
+    // Asked for again at the top level (a second request granted late), the upgrade stops there.
+    loader.rewardString = "UpgradeGun";
+    loader.ShowRewardedAd();
+    EXPECT_EQ(ReadGun(1)->LevelUp, 3);
+    EXPECT_EQ(w.LogCount("level json Updated!!!"), 0);
+
     Gun(0);
     EXPECT_EQ(Label(Stats("Level/Value")), "1");
     EXPECT_EQ(Label(Stats("FireRate/Value")), "50");
@@ -395,5 +402,20 @@ TEST_F(ArmorySceneTest, TheGunListOpensScrolledToTheEquippedGun) {
     for (int n = 0; n < 6; ++n) EXPECT_EQ(Active(list + std::to_string(n)), n >= 2) << n;
 }
 
+
+// The screens the shipped layout test does not open: the boosters with a locked and a claimable
+// booster, and the tutorial's mask and hand around the free upgrade.
+TEST_F(ArmorySceneTest, TheBoosterViewAndTheUpgradeTutorialLayOutAtEachSize) {
+    ASSERT_NO_FATAL_FAILURE(OpenArmory(6, 1));
+    EXPECT_EQ(LayoutProblemsAtEachSize(w.world()), "");
+    platform.store().SetInt("MapTut", 3);
+    Press("ArmoryCanvas/Frame/Left/Booster_WT");
+    Booster(1);
+    EXPECT_TRUE(Active(Boosters("BoosterLock")));
+    EXPECT_EQ(LayoutProblemsAtEachSize(w.world()), "");
+    Booster(0);
+    EXPECT_TRUE(Active(Boosters("Booster_Claim")));
+    EXPECT_EQ(LayoutProblemsAtEachSize(w.world()), "");
+}
 }  // namespace
 }  // namespace parapet::test
