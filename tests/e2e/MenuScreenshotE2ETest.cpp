@@ -169,8 +169,8 @@ long Differing(const Picture& a, const Picture& b, Region r, int tolerance) {
     return n;
 }
 
-// The armory with a gun, with a booster and in the middle of an upgrade, and the daily reward
-// panel, at 16:9 and at 4:3, kept beside the test binary (screenshots/armory-*.png,
+// The armory with a gun, with a booster, in the middle of an upgrade and in the tutorial, and the
+// daily reward panel, at 16:9 and at 4:3, kept beside the test binary (screenshots/armory-*.png,
 // daily-*.png). The taps hang from the edges their controls hang from, so they land at either
 // size. The viewer shows each gun and booster as its own model.
 TEST(MenuScreenshotE2E, TheArmoryAndTheDailyRewardAtSixteenByNineAndFourByThree) {
@@ -191,6 +191,7 @@ TEST(MenuScreenshotE2E, TheArmoryAndTheDailyRewardAtSixteenByNineAndFourByThree)
          {armory, {3.0, kBoostersTab, false, false}, {3.3, BoosterTileAt(2), false, false}}, 240},
         {"armory-upgrade", {{"Level", 7}}, {armory, {3.0, kUpgrade, true, true}}, 255},
         {"daily", {{"Level", 6}}, {}, 200},
+        {"armory-tutorial", {{"Level", 5}, {"MapTut", 1}}, {armory}, 200},
     };
     for (const char* window : {"1280x720", "1024x768"}) {
         const int w = std::string(window) == "1280x720" ? 1280 : 1024, h = w == 1280 ? 720 : 768;
@@ -200,7 +201,7 @@ TEST(MenuScreenshotE2E, TheArmoryAndTheDailyRewardAtSixteenByNineAndFourByThree)
             SCOPED_TRACE(name);
             RunFolder f(name);
             std::vector<std::pair<std::string, int>> store{{"coin", 1250}, {"star", 7}, {"Territory_1", 1}, {"MapTut", 3}};
-            store.insert(store.end(), c.store.begin(), c.store.end());
+            store.insert(store.end(), c.store.begin(), c.store.end());  // later entries win
             SeedStore(f, store);
             if (std::string(c.name) != "daily") {
                 SettingsStore seeded(f.data() / "data" / "settings.db");
@@ -226,7 +227,7 @@ TEST(MenuScreenshotE2E, TheArmoryAndTheDailyRewardAtSixteenByNineAndFourByThree)
         const Region viewer{w / 2 - 110, h / 2 - 110, w / 2 + 110, h / 2 + 110};
         const Region right{w - w * 30 / 100, h * 14 / 100, w - 20, h * 86 / 100};
         const Picture &m4 = shots[0], &honey = shots[1], &grenade = shots[2], &rocket = shots[3], &upgrade = shots[4],
-                      &daily = shots[5];
+                      &daily = shots[5], &tutorial = shots[6];
         EXPECT_GT(Differing(m4, honey, viewer, 24), 1500) << "the honey badger is not the M4";
         EXPECT_GT(Differing(honey, grenade, viewer, 24), 1500) << "a grenade is not a gun";
         EXPECT_GT(Differing(grenade, rocket, viewer, 24), 1500) << "the rocket is not the grenade";
@@ -237,6 +238,8 @@ TEST(MenuScreenshotE2E, TheArmoryAndTheDailyRewardAtSixteenByNineAndFourByThree)
         EXPECT_GT(Differing(m4, upgrade, right, 24), 1000) << "the bars and the greyed control mid-upgrade";
         EXPECT_GT(daily.CountNear(daily.All(), 36, 43, 64, 8), 20000) << "the reward card";
         EXPECT_GT(daily.CountNear(daily.All(), 242, 140, 26, 16), 3000) << "the CLAIM control";
+        EXPECT_GT(tutorial.CountNear(right, 255, 219, 51, 16), 800) << "the hand over the free upgrade";
+        EXPECT_LT(tutorial.CountNear(right, 242, 158, 38, 16), 100) << "the rest of the column dimmed";
     }
 }
 
