@@ -403,12 +403,19 @@ TEST_F(ArmorySceneTest, TheGunListOpensScrolledToTheEquippedGun) {
 }
 
 
-// The screens the shipped layout test does not open: the boosters with a locked and a claimable
-// booster, and the tutorial's mask and hand around the free upgrade.
+// The screens the shipped layout test does not open: a gun with its upgrade and equip controls
+// side by side and a locked one, the boosters with a locked and a claimable booster, and the
+// tutorial's mask and hand around the free upgrade.
 TEST_F(ArmorySceneTest, TheBoosterViewAndTheUpgradeTutorialLayOutAtEachSize) {
-    ASSERT_NO_FATAL_FAILURE(OpenArmory(6, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenArmory(6, 1, [&](Loader&) { platform.store().SetInt("Gun1Claimed", 1); }));
     EXPECT_EQ(LayoutProblemsAtEachSize(w.world()), "");
     platform.store().SetInt("MapTut", 3);
+    Gun(1);
+    EXPECT_EQ(GunControls(), "UE");
+    EXPECT_EQ(LayoutProblemsAtEachSize(w.world()), "");
+    Gun(2);
+    EXPECT_EQ(GunControls(), "L");
+    EXPECT_EQ(LayoutProblemsAtEachSize(w.world()), "");
     Press("ArmoryCanvas/Frame/Left/Booster_WT");
     Booster(1);
     EXPECT_TRUE(Active(Boosters("BoosterLock")));
