@@ -11,9 +11,8 @@ question) above them. The tables a designer tunes are at the top.
 import json
 import math
 import os
-import re
 
-from ui_doc import image, text
+from ui_doc import dumps, fill, image, label, node, rt, text
 
 # --- Tables -----------------------------------------------------------------------------------
 
@@ -253,33 +252,6 @@ PANEL = [0.1, 0.13, 0.2, 0.92]
 GREEN = [0.2, 0.62, 0.3, 1]
 GREY = [0.36, 0.4, 0.48, 1]
 RED = [0.72, 0.25, 0.22, 1]
-
-
-def rt(amin, amax, pos=(0, 0), size=(0, 0), pivot=None):
-    r = {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
-         "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        r["pivot"] = list(pivot)
-    return r
-
-
-def fill():
-    return rt((0, 0), (1, 1))
-
-
-def node(name, comps, children=None, active=True, oid=None):
-    o = {"name": name, "components": comps}
-    if children:
-        o["children"] = children
-    if not active:
-        o["active"] = False
-    if oid:
-        o["id"] = oid
-    return o
-
-
-def label(name, rect, value, size, color=(1, 1, 1, 1), align="MiddleCenter", oid=None, active=True):
-    return node(name, [rect, text(value, size, color, align)], oid=oid, active=active)
 
 
 def button(name, rect, caption, color, on_click, size=48, oid=None, active=True, interactable=True, extra=None):
@@ -534,15 +506,6 @@ def coin_template():
         rt((0.5, 0.5), (0.5, 0.5), (0, 0), (40, 40)), image(GOLD, "circle"),
         {"type": "FlyingCoin", "to": [0, -420], "duration": 0.5},
     ]}}
-
-
-NUMBER_LIST = re.compile(r"\[\s*(-?[\d.e+-]+|true|false)(\s*,\s*(-?[\d.e+-]+|true|false))*\s*\]")
-
-
-def dumps(document):
-    """Indented JSON with lists of plain numbers kept on one line (positions, colours, tables)."""
-    text = json.dumps(document, indent=1, ensure_ascii=False)
-    return NUMBER_LIST.sub(lambda m: "[" + ", ".join(v.strip() for v in m.group(0)[1:-1].split(",")) + "]", text) + "\n"
 
 
 def main():

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <ctime>
 
 namespace parapet::ClaimDate {
@@ -37,10 +38,21 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS": the date of a local time set from outside.
+std::optional<std::chrono::year_month_day> ClockFromEnvironment() {
+    const char* clock = std::getenv("PARAPET_CLOCK");
+    if (!clock || !*clock) return std::nullopt;
+    std::string text(clock);
+    if (text.size() == 16) text += ":00";
+    if (text.size() != 19) return std::nullopt;
+    return Parse(text);
+}
+
 }  // namespace
 
 std::chrono::year_month_day Today() {
     if (TodayOverride()) return *TodayOverride();
+    if (auto clock = ClockFromEnvironment()) return *clock;
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);

@@ -11,8 +11,9 @@ namespace parapet {
 /// that day (a calendar day, not 24 hours).
 namespace ClaimDate {
 
-/// Today's date on the device's local calendar (the system clock in the local time zone), or the
-/// date set with SetTodayForTests.
+/// Today's date on the device's local calendar (the system clock in the local time zone); the
+/// local time in the environment variable PARAPET_CLOCK ("YYYY-MM-DD HH:MM", seconds optional)
+/// when it is set and readable; the date set with SetTodayForTests over both.
 std::chrono::year_month_day Today();
 
 /// The stored text of a day: its local midnight in the default text form of a C++ time point,

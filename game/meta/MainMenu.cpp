@@ -9,6 +9,7 @@
 #include "game/battle/BattleHelpers.h"
 #include "game/hud/AnalyticsEvents.h"
 #include "game/hud/HudCommon.h"
+#include "game/meta/ArmoryController.h"
 #include "game/meta/BoosterWarningControl.h"
 #include "game/meta/ClaimDate.h"
 #include "game/meta/MapController.h"
@@ -146,6 +147,7 @@ void MainMenu::ShowMap() {
         battle::SetActive(mapTut, false);
         battle::SetActive(mapMaskTut, false);
         if (Platform::Exists()) Platform::Get().Store().SetInt(Keys::kMapTut, kTutorialFinished);
+        if (ArmoryController::instance) ArmoryController::instance->EnableButton();
     }
 }
 

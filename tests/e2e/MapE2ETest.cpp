@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/BattleScript.h"
 #include "e2e/Picture.h"
+#include "e2e/PointerScript.h"
 #include "e2e/RunGame.h"
 #include "engine/store/SettingsStore.h"
 
@@ -113,36 +115,85 @@ TEST(MapE2E, FirstVisitBuildsBaseOneByHoldingClaimsTheGrenadeAndPlaysLevelFive) 
     EXPECT_LT(builtFrame, battleFrame);
 }
 
-/// Runs the game on `script` and kills it without warning once the trace holds `mark` and the
-/// run has gone `framesAfter` frames past it.
-void RunAndKill(const RunFolder& f, const std::filesystem::path& script, const std::string& mark, int framesAfter) {
-    std::filesystem::path trace = f.path() / "killed.jsonl";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::dup2(devnull, 2);
-        std::string exe = PARAPET_EXE, data = f.data().string(), t = trace.string(), s = script.string();
-        ::execl(exe.c_str(), exe.c_str(), "--headless", "--frames", "100000000", "--script", s.c_str(), "--data-dir",
-                data.c_str(), "--trace", t.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int markFrame = -1;
-    for (int i = 0; i < 2000; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(trace);
-        std::string line, last;
-        while (std::getline(in, line)) {
-            if (markFrame < 0 && line.find(mark) != std::string::npos) markFrame = nlohmann::json::parse(line)["frame"];
-            last = line;
-        }
-        if (markFrame >= 0 && !last.empty() && nlohmann::json::parse(last)["frame"].get<int>() > markFrame + framesAfter)
-            break;
-    }
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_GE(markFrame, 0) << "the run never reached " << mark;
+std::string Tap(double at, Point p) { return Press(at, p.x / kUnitsX, p.y / kUnitsY); }
+std::string DumpAt(double at, const std::string& name) {
+    return nlohmann::json{{"at", at}, {"dump", name}}.dump() + "\n";
+}
+bool ActiveIn(const GameRun& run, const std::string& object, size_t nth = 0) {
+    std::vector<nlohmann::json> states = Dumps(run, object);
+    return nth < states.size() && Active(states[nth]);
+}
+/// The battle's aim and fire as the camera took them from the current-gun stats at the level's start.
+nlohmann::json CameraStats(const GameRun& run) {
+    for (auto& d : run.OfKind("dump"))
+        if (d["object"] == "Camera" && !d["state"].is_null())
+            for (auto& c : d["state"]["components"])
+                if (c.value("type", "") == "CameraController") return c;
+    return nullptr;
+}
+
+// A new player's whole first visit. The first run builds base 1, claims the grenade and presses
+// play, which starts the armory tutorial and the level. Back in the menu only the armory tab
+// works and its hand shows; in the armory the tiles are inert and the upgrade is free: it moves
+// the tutorial on and rewrites gun 0's copy, and once its bars have filled the hand points at
+// the map tab, which ends the tutorial and frees every control again. The battle after it fires
+// the upgraded gun.
+TEST(MapE2E, TheFirstVisitTutorialLeadsFromTheMapThroughTheArmoryAndBack) {
+    RunFolder f("map-tutorial");
+    SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}});
+    GameRun first = Play(f, WriteScript(f, "first.jsonl", FirstVisitScript()), 960, "first-trace.jsonl");
+    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
+    ASSERT_EQ(first.Scenes(), (std::vector<int>{0, 1, 6}));
+    ASSERT_EQ(StoredInt(f, "MapTut"), 1);
+
+    const std::string script =
+        DumpAt(2.4, "ArmouryTut") + Tap(2.5, kMapTab) + Press(2.8, kPlayX, kPlayY) +
+        Tap(3.2, kArmoryTab) + DumpAt(3.5, "ArmouryTut") + DumpAt(3.5, "PurchaseTut") +
+        Tap(3.7, GunTileAt(1)) + Tap(3.9, kBoostersTab) + DumpAt(4.1, "GunStats") +
+        Tap(4.3, kUpgrade) + DumpAt(4.5, "MapTut") + DumpAt(7.0, "MapTut") +
+        Tap(7.3, kMapTab) + DumpAt(7.6, "MapTut") + Press(9.0, kPlayX, kPlayY) + DumpAt(14.0, "Camera");
+    GameRun back = Play(f, WriteScript(f, "back.jsonl", script), 900, "back-trace.jsonl");
+    ASSERT_EQ(back.exitCode, 0) << back.stderrText;
+    EXPECT_TRUE(ActiveIn(back, "ArmouryTut", 0)) << "the hand on the armory tab";
+    EXPECT_FALSE(ActiveIn(back, "ArmouryTut", 1)) << "gone once the tab is pressed";
+    EXPECT_TRUE(ActiveIn(back, "PurchaseTut")) << "the hand on the free upgrade";
+    EXPECT_TRUE(ActiveIn(back, "GunStats")) << "the boosters' tab is inert";
+    EXPECT_FALSE(ActiveIn(back, "MapTut", 0)) << "no map hand before the bars have filled";
+    EXPECT_TRUE(ActiveIn(back, "MapTut", 1)) << "the map hand after the upgrade";
+    EXPECT_FALSE(ActiveIn(back, "MapTut", 2));
+    // The map tab and play did nothing before the armory; the tiles and tabs sent nothing.
+    EXPECT_EQ(Named(back, "Map"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_EQ(Named(back, "Play"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_EQ(Named(back, "Armoury"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_EQ(Named(back, "GunUpgrade"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_TRUE(Named(back, "BoosterPanel").empty());
+    EXPECT_EQ(CountIf(back, [](const nlohmann::json& r) { return IsLog(r, "level json Updated!!!"); }), 1);
+    std::vector<int> stages;
+    for (auto& r : back.OfKind("setting"))
+        if (r["key"] == "MapTut") stages.push_back(r["value"].get<int>());
+    EXPECT_EQ(stages, (std::vector<int>{2, 3}));
+    EXPECT_EQ(back.Scenes(), (std::vector<int>{0, 1, 6})) << "play works again after the tutorial";
+    std::ifstream copy(f.data() / "data" / "Gun_0.json");
+    EXPECT_EQ(nlohmann::json::parse(copy)["LevelUp"], 1);
+    nlohmann::json camera = CameraStats(back);
+    ASSERT_FALSE(camera.is_null());
+    EXPECT_EQ(camera["damageFact"], 10) << "the M4 at its second level";
+}
+
+// Showing a gun in the armory makes it the gun the next battle fires, equipped or not.
+TEST(MapE2E, TheNextBattleFiresTheGunLastShownInTheArmory) {
+    RunFolder f("map-shown-gun");
+    Seed(f, {{"Level", 7}, {"coin", 300}, {"star", 7}, {"Territory_1", 1}, {"MapTut", 3}});
+    const std::string script = Tap(2.5, kArmoryTab) + Tap(3.0, GunTileAt(1)) + Tap(3.5, kMapTab) +
+                               Press(5.0, kPlayX, kPlayY) + DumpAt(10.0, "Camera");
+    GameRun run = Play(f, WriteScript(f, "shown.jsonl", script), 660);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_EQ(run.Scenes(), (std::vector<int>{0, 1, 8}));
+    nlohmann::json camera = CameraStats(run);
+    ASSERT_FALSE(camera.is_null());
+    EXPECT_EQ(camera["damageFact"], 10) << "the honey badger's first level";
+    EXPECT_NEAR(camera["fireRate"].get<double>(), 0.17, 1e-6);
+    EXPECT_EQ(StoredInt(f, "GunType"), -1) << "showing does not equip";
 }
 
 // A process killed halfway through a build (the bar released, the base half up) has spent no

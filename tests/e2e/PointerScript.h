@@ -29,6 +29,15 @@ inline constexpr Point kClaimBonus{1025, 605};  // "CLAIM BONUS" beside the coin
 inline constexpr Point kRevive{960, 671};       // "REVIVE" in the offer to keep fighting
 inline constexpr Point kRetry{960, 985};        // "RETRY" at the bottom of the defeat screen
 inline constexpr Point kBattlefield{960, 540};  // the middle of the view: the fire control
+// The menu's tabs and the armory's controls at 16:9 (the armory's left column hangs from the
+// frame's top-left corner, its right column and action controls from the bottom-right).
+inline constexpr Point kArmoryTab{480, 1005};
+inline constexpr Point kMapTab{1440, 1005};
+inline constexpr Point kBoostersTab{486, 207};
+inline constexpr Point kUpgrade{1517, 830};          // "UPGRADE" beside "EQUIP" at the right column's foot
+inline constexpr Point kArmoryAction{1620, 830};     // "CLAIM", or the boosters' "GET +2"
+constexpr Point GunTileAt(int n) { return {193.0 + 293.0 * (n % 2), 329.0 + 125.0 * (n / 2)}; }
+constexpr Point BoosterTileAt(int n) { return {193.0 + 293.0 * (n % 2), 357.0 + 185.0 * (n / 2)}; }
 // The power-up panel's tiles (grenade, rocket, drone, special ammo) and their "BUY" controls.
 constexpr Point Tile(int i) { return {420.0 + 360.0 * i, 510}; }
 constexpr Point Buy(int i) { return {420.0 + 360.0 * i, 732}; }

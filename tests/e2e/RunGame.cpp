@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +95,36 @@ GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::pat
         run.traceText = all.str();
     }
     return run;
+}
+
+void RunAndKill(const RunFolder& f, const std::filesystem::path& script, const std::string& mark, int framesAfter) {
+    std::filesystem::path trace = f.path() / "killed.jsonl";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        std::string exe = PARAPET_EXE, data = f.data().string(), t = trace.string(), s = script.string();
+        ::execl(exe.c_str(), exe.c_str(), "--headless", "--frames", "100000000", "--script", s.c_str(), "--data-dir",
+                data.c_str(), "--trace", t.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int markFrame = -1;
+    for (int i = 0; i < 2000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(trace);
+        std::string line, last;
+        while (std::getline(in, line)) {
+            if (markFrame < 0 && line.find(mark) != std::string::npos) markFrame = nlohmann::json::parse(line)["frame"];
+            last = line;
+        }
+        if (markFrame >= 0 && !last.empty() && nlohmann::json::parse(last)["frame"].get<int>() > markFrame + framesAfter)
+            break;
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_GE(markFrame, 0) << "the run never reached " << mark;
 }
 
 }  // namespace parapet::test

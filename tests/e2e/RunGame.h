@@ -40,4 +40,9 @@ void SeedStore(const RunFolder& folder, const std::vector<std::pair<std::string,
 /// to `tracePath` (when not empty).
 GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& tracePath = {});
 
+/// Runs the game headless on `script` (its trace in the folder's killed.jsonl) and kills it without
+/// warning once the trace holds `mark` and the run has gone `framesAfter` frames past it. The
+/// child inherits the environment, so a test may set the game's clock for it.
+void RunAndKill(const RunFolder& f, const std::filesystem::path& script, const std::string& mark, int framesAfter);
+
 }  // namespace parapet::test

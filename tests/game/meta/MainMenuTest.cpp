@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -267,5 +268,31 @@ TEST(ClaimDate, StoredTextReadsBackAsTheSameDayAndRejectsOtherForms) {
         EXPECT_EQ(ClaimDate::Parse(bad), std::nullopt) << bad;
 }
 
+
+// A local time set from outside moves the game's day; the tests' own date wins over it, and a
+// text that is not a local time leaves the system clock in charge.
+TEST(ClaimDate, TheClockSetFromOutsideGivesTheDayOfItsLocalTime) {
+    ClaimDate::SetTodayForTests(std::nullopt);
+    const year_month_day system = ClaimDate::Today();
+    struct Case {
+        const char* clock;
+        std::optional<year_month_day> day;
+    } cases[] = {
+        {"2030-07-04 23:59", year_month_day{2030y, std::chrono::July, 4d}},
+        {"2030-07-05 00:01:30", year_month_day{2030y, std::chrono::July, 5d}},
+        {"2030-07-05", std::nullopt},
+        {"tomorrow", std::nullopt},
+        {"2030-02-30 10:00", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ::setenv("PARAPET_CLOCK", c.clock, 1);
+        EXPECT_EQ(ClaimDate::Today(), c.day.value_or(system)) << c.clock;
+    }
+    ::setenv("PARAPET_CLOCK", "2030-07-04 23:59", 1);
+    ClaimDate::SetTodayForTests(kToday);
+    EXPECT_EQ(ClaimDate::Today(), kToday);
+    ClaimDate::SetTodayForTests(std::nullopt);
+    ::unsetenv("PARAPET_CLOCK");
+}
 }  // namespace
 }  // namespace parapet::test
