@@ -578,6 +578,28 @@ Buffer JetEngine(Xorshift32& rng) {
     return out;
 }
 
+Buffer FlameRoar(Xorshift32& rng) {
+    // One second of a gas flame: a broad roar that flutters, a hiss on top and the crackle of
+    // burning drops, none of which straddles the loop's seam.
+    Buffer out(static_cast<std::size_t>(kRate));
+    const Buffer roar = LoopNoise(rng, out.size(), 120.0f, 1800.0f);
+    const Buffer hiss = LoopNoise(rng, out.size(), 3000.0f, 9000.0f);
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        const float flutter = 0.8f + 0.12f * LoopSine(n, 7) + 0.08f * LoopSine(n, 13);
+        out[n] = 1.5f * flutter * roar[n] + 0.3f * hiss[n];
+    }
+    const std::size_t crackle = Samples(0.012);
+    for (int k = 0; k < 28; ++k) {
+        const std::size_t at = static_cast<std::size_t>(rng.Next() % static_cast<uint32_t>(out.size() - crackle));
+        const float gain = 0.25f + 0.35f * std::abs(rng.Bipolar());
+        for (std::size_t i = 0; i < crackle; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            out[at + i] += gain * std::exp(-t / 0.002f) * rng.Bipolar();
+        }
+    }
+    return out;
+}
+
 /// A soft kick for the music: a sine dropping from 110 Hz to 45 Hz.
 void AddKick(Buffer& out, double at, float gain) {
     const std::size_t first = Samples(at);
@@ -714,7 +736,7 @@ struct Recipe {
     bool loop;
 };
 
-constexpr std::array<Recipe, 11> kRecipes{{
+constexpr std::array<Recipe, 12> kRecipes{{
     {"Gunshot", Gunshot, false},
     {"DeathGunshot", DeathGunshot, false},
     {"Blast", Blast, false},
@@ -725,6 +747,7 @@ constexpr std::array<Recipe, 11> kRecipes{{
     {"RocketLaunch", RocketLaunch, false},
     {"DroneEngine", DroneEngine, true},
     {"JetEngine", JetEngine, true},
+    {"FlameRoar", FlameRoar, true},
     {"BackgroundMusic", BackgroundMusic, true},
 }};
 
