@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
 #include "engine/math/MathUtil.h"
+#include "game/battle/GameManager.h"
 #include "game/enemies/Health.h"
 #include "game/enemies/MissileTest.h"
 #include "game/services/AudioManager.h"
@@ -56,7 +57,10 @@ void AirCraftControllTest::OnFrame() {
         self.SetPosition(MoveTowards(self.Position(), point->transform.Position(), step));
         return;
     }
-    if (positionIndex++ == kFirePoint) StartRoutine(FireMissile());
+    // Like the flyers, it fires only while the battle is in play: a hit after the level is won
+    // would fell the player over his results.
+    const GameManager* gm = GameManager::instance;
+    if (positionIndex++ == kFirePoint && (!gm || gm->isGameIn)) StartRoutine(FireMissile());
     if (positionIndex >= count) {
         IsMove = false;
         EngineSound(false);

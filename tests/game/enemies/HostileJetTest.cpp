@@ -22,11 +22,11 @@ using test::json;
 Vec3 RoutePoint(int i) { return {0, 10, 80 - 10.0f * i}; }
 
 /// A jet "J" with two missiles under its wings at the start of a route of `points` points, the
-/// player at the origin with his camera, and the missiles' aim point 5 units behind him on the
-/// line from the fifth point through his chest (or `aim`).
+/// player at the origin with his camera, the missiles' aim point 5 units behind him on the line
+/// from the fifth point through his chest (or `aim`), and two soldiers S0 and S1 off to the side.
 class HostileJetTest : public test::EnemyFixture {
 protected:
-    void BuildJet(int points, Vec3 aim = {0, 0.13f, -4.88f}) {
+    void BuildJet(int points, Vec3 aim = {0, 0.13f, -4.88f}, bool inPlay = true) {
         json extra = json::array();
         json route = json::array();
         for (int i = 0; i < points; ++i) {
@@ -55,7 +55,7 @@ protected:
         jet["children"].push_back({{"name", "Engine"}, {"components", {{{"type", "AudioSource"}, {"playOnAwake", false},
                                                                    {"loop", true}, {"clipName", "JetEngine"}}}}});
         extra.push_back(jet);
-        Build({}, json::object(), extra);
+        Build({EnemyDef{"S0", {30, 0, 20}}, EnemyDef{"S1", {34, 0, 20}}}, {{"isGameIn", inPlay}}, extra);
         jet_ = w.Get<AirCraftControllTest>("J");
         ASSERT_NE(jet_, nullptr);
     }
@@ -73,6 +73,7 @@ protected:
 struct RouteCase {
     const char* what;
     int points;
+    bool inPlay;
     bool inCover;
     int rocketAtPoint;  ///< the rocket hits once the jet has reached this many points (-1: never)
     int salvos;
@@ -83,7 +84,7 @@ class HostileJetRouteTest : public HostileJetTest, public ::testing::WithParamIn
 
 TEST_P(HostileJetRouteTest, ItsMissilesLeaveAtTheFifthPointOnlyIfItGetsThere) {
     const RouteCase& c = GetParam();
-    BuildJet(c.points);
+    BuildJet(c.points, {0, 0.13f, -4.88f}, c.inPlay);
     CameraController::instance->IsPlayerCover = c.inCover;
     if (c.points > 1) {
         EXPECT_TRUE(jet_->IsMove) << "it flies from the moment it is active";
@@ -111,12 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Both missiles go through the player: the first takes his full health and leaves him at 0,
         // still standing; the second fells him.
-        RouteCase{"sevenPointsOutOfCover", 7, false, -1, 1, 2 * 4500},
-        RouteCase{"sevenPointsInCover", 7, true, -1, 1, 0},
-        RouteCase{"fivePointsStopAtTheFifthAfterFiring", 5, false, -1, 1, 2 * 4500},
-        RouteCase{"fourPointsAreAFlyBy", 4, false, -1, 0, 0},
-        RouteCase{"onePoint", 1, false, -1, 0, 0},
-        RouteCase{"shotDownBeforeTheFifthPoint", 7, false, 3, 0, 0}),
+        RouteCase{"sevenPointsOutOfCover", 7, true, false, -1, 1, 2 * 4500},
+        RouteCase{"sevenPointsInCover", 7, true, true, -1, 1, 0},
+        RouteCase{"fivePointsStopAtTheFifthAfterFiring", 5, true, false, -1, 1, 2 * 4500},
+        RouteCase{"fourPointsAreAFlyBy", 4, true, false, -1, 0, 0},
+        RouteCase{"onePoint", 1, true, false, -1, 0, 0},
+        RouteCase{"shotDownBeforeTheFifthPoint", 7, true, false, 3, 0, 0},
+        // The level won (or lost) before it gets there: it flies on without firing.
+        RouteCase{"battleOver", 7, false, false, -1, 0, 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(HostileJetTest, AMissileThatMissesBlastsAtItsTargetPointWithoutDamage) {
@@ -141,22 +144,28 @@ struct HitCase {
 class HostileJetHitTest : public HostileJetTest, public ::testing::WithParamInterface<HitCase> {};
 
 // Bullets do nothing to a jet and a rocket brings it down; its kill counts, and it raises the
-// counts it is measured against, so the wave still needs every soldier.
+// counts it is measured against, so the wave still ends only with its last soldier.
 TEST_P(HostileJetHitTest, OnlyARocketBringsItDown) {
     const HitCase& c = GetParam();
     BuildJet(7);
-    gm_->currMissionKill = 4;
-    gm_->killCount = 4;
+    // Three of the wave's five have fallen; S0 and S1 are the last two.
+    gm_->currMissionKill = 3;
+    gm_->killCount = 3;
+    const Ref<ParticleSystem> boom = H("J")->droneDestroyVFX;
     c.hit(*H("J"));
     w.Step();
     EXPECT_EQ(Gone("J"), c.dies);
-    EXPECT_EQ(gm_->killCount, c.dies ? 5 : 4);
+    EXPECT_EQ(gm_->killCount, c.dies ? 4 : 3);
     EXPECT_EQ(gm_->totalEnemyCount, c.dies ? 11 : 10);
     EXPECT_EQ(gm_->enemyCount, (std::vector<int>{c.dies ? 6 : 5, 5, 5}));
-    EXPECT_FALSE(gm_->isTransition) << "the wave goes on";
+    H("S0")->GranadeImpact();
+    EXPECT_FALSE(gm_->isTransition) << "the wave goes on with S1";
+    H("S1")->GranadeImpact();
+    EXPECT_TRUE(gm_->isTransition) << "S1 was the wave's last";
     if (c.dies) {
-        ASSERT_NE(w.Find("Boom"), nullptr) << "the explosion outlives the jet";
-        EXPECT_TRUE(w.Get<ParticleSystem>("Boom")->IsPlaying());
+        ASSERT_TRUE(boom) << "the explosion outlives the jet";
+        EXPECT_TRUE(boom->IsPlaying());
+        EXPECT_EQ(boom->gameObject().Parent(), nullptr);
     } else {
         EXPECT_EQ(H("J")->currHealth, 100);
     }
