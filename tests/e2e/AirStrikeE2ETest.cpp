@@ -122,5 +122,25 @@ TEST(AirStrikeE2E, ARocketFromTheRocketControlDestroysTheHostileJetBeforeItFires
     EXPECT_GT(Field(Dumps(run, "Player").at(0), "PlayerMovement", "totalHealth").get<int>(), 0) << "the player stands";
 }
 
+// The same jet left alone while the player stands out of cover: at its fifth point its missiles
+// go through him and the level is lost.
+TEST(AirStrikeE2E, OutOfCoverTheHostileJetsMissilesFellThePlayer) {
+    RunFolder f("jet-strike");
+    std::vector<json> script;
+    const double second = CallInLevelSevensJet(script);
+    HoldFire(script, second + 7.5, second + 13);
+    script.push_back({{"at", second + 13.5}, {"dump", "Player"}});
+    script.push_back({{"at", second + 13.6}, {"quit", true}});
+    WriteScript(f.path() / "script.jsonl", script);
+
+    GameRun run = RunGame(DevArgs(f, static_cast<int>((second + 15) * 60), 7), f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const int salvo = FirstIndex(run, [](const json& r) { return IsSound(r, "RocketLaunch"); });
+    ASSERT_GE(salvo, 0) << "the jet never fired";
+    const int lost = FirstIndex(run, [](const json& r) { return IsLevelEnd(r, "LevelFail", 7); });
+    EXPECT_GT(lost, salvo) << "the level is lost to the missiles";
+    EXPECT_LT(Field(Dumps(run, "Player").at(0), "PlayerMovement", "totalHealth").get<int>(), 0);
+}
+
 }  // namespace
 }  // namespace parapet::test
