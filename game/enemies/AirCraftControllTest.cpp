@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
 #include "engine/math/MathUtil.h"
+#include "engine/render/OffscreenIndicator.h"
 #include "game/battle/GameManager.h"
 #include "game/enemies/Health.h"
 #include "game/enemies/MissileTest.h"
@@ -40,8 +41,7 @@ void AirCraftControllTest::OnFrame() {
     if (!IsMove || Dead()) return;
     const int count = static_cast<int>(wayPoints.size());
     if (positionIndex >= count) {
-        IsMove = false;
-        EngineSound(false);
+        EndOfRoute();
         return;
     }
     Transform& self = transform();
@@ -61,10 +61,14 @@ void AirCraftControllTest::OnFrame() {
     // would fell the player over his results.
     const GameManager* gm = GameManager::instance;
     if (positionIndex++ == kFirePoint && (!gm || gm->isGameIn)) StartRoutine(FireMissile());
-    if (positionIndex >= count) {
-        IsMove = false;
-        EngineSound(false);
-    }
+    if (positionIndex >= count) EndOfRoute();
+}
+
+void AirCraftControllTest::EndOfRoute() {
+    IsMove = false;
+    // It has left the fight: no roar, and no marker pointing the player at it.
+    EngineSound(false);
+    if (auto* marker = gameObject().GetComponent<OffscreenIndicator>()) marker->SetEnabled(false);
 }
 
 Routine AirCraftControllTest::FireMissile() {

@@ -13,9 +13,10 @@ class SceneObject;
 
 /// The hostile jet. From the moment its object becomes active it flies its route of points once,
 /// always turning toward the last one, and on reaching the fifth point, if the battle is in play,
-/// releases its missiles, one a frame, at what they aim at (normally the player). It stops for good at its last point or when
-/// its Health (the jet's type: bullets do nothing, a rocket destroys it) is dead. A jet shot down
-/// before its fifth point never fires; a route of fewer than five points is a fly-by.
+/// releases its missiles, one a frame, at what they aim at (normally the player). It stops for
+/// good at its last point, where its engine and its off-screen marker go off, or when its Health
+/// (the jet's type: bullets do nothing, a rocket destroys it) is dead. A jet shot down before its
+/// fifth point never fires; a route of fewer than five points is a fly-by.
 class AirCraftControllTest : public Behaviour {
 public:
     std::vector<Ref<SceneObject>> wayPoints;
@@ -45,6 +46,7 @@ public:
 
 private:
     bool Dead() const;
+    void EndOfRoute();
     int salvos_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/render/OffscreenIndicator.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/PlayerMovement.h"
@@ -104,6 +105,7 @@ TEST_P(HostileJetRouteTest, ItsMissilesLeaveAtTheFifthPointOnlyIfItGetsThere) {
         EXPECT_FALSE(jet_->IsMove);
         EXPECT_LT(glm::distance(w.Find("J")->transform.Position(), RoutePoint(c.points - 1)), 0.1f) << "it stops at its last point";
         EXPECT_FALSE(w.Get<AudioSource>("J/Engine")->IsPlaying()) << "and its engine falls silent";
+        EXPECT_FALSE(w.Get<OffscreenIndicator>("J")->Enabled()) << "and no marker points at it";
     }
 }
 
