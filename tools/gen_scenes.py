@@ -25,14 +25,17 @@ DRUM_RADIUS = 4.0     # how far a drum's blast reaches
 PATROL_STRIDE = 2.5   # how far a soldier walks sideways from his spot and back while on patrol
 
 
-def wave(spot, soldiers, drums=(), path=(), throwers=(), flyers=()):
+def wave(spot, soldiers, drums=(), path=(), throwers=(), flyers=(), jets=()):
     """One wave: the fire position it is fought from, its soldiers, its drums, the waypoints run
     from the previous fire position (the last waypoint is the fire position itself), its flame
     throwers (where each starts and the spot it walks to and burns from) and its flyers (the
     template, "Drone" or "Helicopter", and the path of (x, height, z) points it shuttles along,
-    starting at the first). Flame throwers and flyers count toward the wave's kills."""
+    starting at the first) and its jets (the route of (x, height, z) points each flies once from the
+    first; called in with the flyers, they fire their missiles at the player from the fifth point).
+    Flame throwers and flyers count toward the wave's kills; jets do not, since only a rocket brings
+    one down (the kill of one raises the count it is measured against)."""
     return {"spot": spot, "soldiers": list(soldiers), "drums": list(drums), "path": list(path),
-            "throwers": list(throwers), "flyers": list(flyers)}
+            "throwers": list(throwers), "flyers": list(flyers), "jets": list(jets)}
 
 
 def kills(w):
@@ -58,7 +61,9 @@ LAYOUTS = {
         wave((6, 12), [(2, 26), (5, 24), (8, 27), (11, 24)], drums=[(6.5, 25.5)], path=[(3, 6)])],
     7: [wave((0, 0), [(-4, 13), (0, 15), (4, 13)], drums=[(2, 14)]),
         wave((8, 10), [(5, 24), (9, 26), (12, 23)], path=[(4, 5)]),
-        wave((0, 22), [(-4, 35), (0, 37), (4, 35), (1, 33)], drums=[(-2, 35)], path=[(6, 16), (2, 20)])],
+        wave((0, 22), [(-4, 35), (0, 37), (4, 35), (1, 33)], drums=[(-2, 35)], path=[(6, 16), (2, 20)],
+             jets=[[(-140, 32, 163), (-105, 27.5, 139.8), (-70, 23, 116.5), (-35, 18.5, 93.2), (0, 14, 70),
+                    (45, 20, 40.1), (220, 55, -76)]])],
 }
 
 
@@ -112,6 +117,37 @@ def flyer(kind, index, path):
                 "movePath": [f"#{name}_p{n}" for n in range(len(path))], "isLeft": True}}}}
 
 
+JET_MISSILES = 4
+JET_AIM_BEYOND = 5.0  # how far past the player's chest the jet's missiles aim, so they reach him before their blast point
+
+
+def jet(index, route, spot):
+    """A jet waits switched off at the start of its route, facing its last point. Its missiles aim
+    along the line from the fifth point through the player's chest at the fire position."""
+    name = f"Jet_{index}"
+    fire = route[min(4, len(route) - 1)]
+    chest = (spot[0], 1.2, spot[1])
+    line = [c - f for c, f in zip(chest, fire)]
+    length = math.hypot(*line) or 1.0
+    aim = [round(c + JET_AIM_BEYOND * d / length, 2) for c, d in zip(chest, line)]
+    last = route[-1]
+    dx, dy, dz = (last[0] - route[0][0], last[1] - route[0][1], last[2] - route[0][2])
+    pitch = round(-math.degrees(math.atan2(dy, math.hypot(dx, dz))), 2)
+    o = {"id": name, "name": name, "template": "templates/Jet", "active": False, "position": list(route[0]),
+         "rotation": [pitch, yaw_towards((route[0][0], route[0][2]), (last[0], last[2])), 0],
+         "overrides": {"": {"AirCraftControllTest": {
+             "wayPoints": [f"#{name}_p{n}" for n in range(len(route))], "targetTrans": "#player"}}}}
+    for m in range(JET_MISSILES):
+        o["overrides"][f"Missile{m}"] = {"MissileTest": {"targetPos": f"#{name}_aim"}}
+    return o, aim
+
+
+def route_marks(marks, name, points):
+    """The marks of a flyer's path or a jet's route, named after it."""
+    for n, p in enumerate(points):
+        marks["children"].append({"id": f"{name}_p{n}", "name": f"{name}Path{n}", "position": list(p)})
+
+
 def drum(index, at):
     return {"id": f"Drum_{index}", "name": f"Drum_{index}", "template": "templates/Drum",
             "position": pos3(at), "overrides": {"": {"Health": {"imapctRadius": DRUM_RADIUS}}}}
@@ -141,6 +177,7 @@ def level_scene(slot):
     drum_index = 0
     thrower_index = 0
     flyer_index = {"Drone": 0, "Helicopter": 0}
+    jet_index = 0
     prev_spot = (0, 0)
     for k, w in enumerate(layout, start=1):
         # Wave 1 stands in the scene from the start; later waves wait in containers the battle
@@ -179,18 +216,27 @@ def level_scene(slot):
         for kind, path in w["flyers"]:
             o = flyer(kind, flyer_index[kind], path)
             flyer_index[kind] += 1
-            for n, p in enumerate(path):
-                marks["children"].append({"id": f"{o['id']}_p{n}", "name": f"{o['id']}Path{n}", "position": list(p)})
+            route_marks(marks, o["id"], path)
             members.append(o)
             drones.append(f"#{o['id']}")
+        jets = []
+        for route in w["jets"]:
+            o, aim = jet(jet_index, route, w["spot"])
+            jet_index += 1
+            route_marks(marks, o["id"], route)
+            marks["children"].append({"id": f"{o['id']}_aim", "name": f"{o['id']}Aim", "position": aim})
+            members.append(o)
+            # Called in with the flyers, but not listed with the wave's enemies: the player's drone
+            # goes after the last of those, and its bullets do nothing to a jet.
+            jets.append(f"#{o['id']}")
         if container is None:
             objects.extend(members)
         else:
             container["children"].extend(members)
         # The flyers are listed with the wave's enemies too, so that the aim highlight leaves them.
         gm[f"wave{k}EnemyArray"] = enemies + drones
-        if drones:
-            gm[f"wave{k}DroneArray"] = drones
+        if drones or jets:
+            gm[f"wave{k}DroneArray"] = drones + jets
 
         if k == 1:
             continue

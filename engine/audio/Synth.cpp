@@ -519,6 +519,20 @@ float LoopSine(std::size_t n, int hz) {
     return std::sin(kTwoPi * static_cast<float>(LoopPhase(n, hz)) * (1.0f / 4294967296.0f));
 }
 
+/// Band-limited noise that loops: filtered around the circle twice, keeping the second lap, so
+/// the filters' state at the end is the state they start the lap with.
+Buffer LoopNoise(Xorshift32& rng, std::size_t size, float lowCutHz, float highCutHz) {
+    Buffer raw(size);
+    for (float& a : raw) a = rng.Bipolar();
+    OnePole low, high;
+    low.SetCutoff(highCutHz);
+    high.SetCutoff(lowCutHz);
+    Buffer out(size);
+    for (int lap = 0; lap < 2; ++lap)
+        for (std::size_t n = 0; n < size; ++n) out[n] = high.High(low.Low(raw[n]));
+    return out;
+}
+
 Buffer DroneEngine(Xorshift32& rng) {
     // 100 periods of the 100 Hz motor; every other part is also whole hertz.
     Buffer out(static_cast<std::size_t>(kRate));
@@ -531,15 +545,7 @@ Buffer DroneEngine(Xorshift32& rng) {
     }
     const Wavetable buzz(pulse);
     const Wavetable hum(Harmonics(3, 1.5f));
-    // Air noise made loopable by filtering it around the circle twice and keeping the second lap.
-    Buffer air(out.size());
-    for (float& a : air) a = rng.Bipolar();
-    OnePole airLow, airHigh;
-    airLow.SetCutoff(2500.0f);
-    airHigh.SetCutoff(500.0f);
-    Buffer airFiltered(out.size());
-    for (int lap = 0; lap < 2; ++lap)
-        for (std::size_t n = 0; n < air.size(); ++n) airFiltered[n] = airHigh.High(airLow.Low(air[n]));
+    const Buffer airFiltered = LoopNoise(rng, out.size(), 500.0f, 2500.0f);
     for (std::size_t n = 0; n < out.size(); ++n) {
         // The blades chop at 25 Hz; the second motor, a fifth above, swells and fades three times a second.
         const float chop = 0.8f + 0.2f * LoopSine(n, 25);
@@ -549,6 +555,47 @@ Buffer DroneEngine(Xorshift32& rng) {
         sample *= chop;
         sample += 0.25f * airFiltered[n];
         out[n] = sample;
+    }
+    return out;
+}
+
+Buffer JetEngine(Xorshift32& rng) {
+    // Two seconds, so the roar's slow swell repeats unnoticed; every tone is whole hertz.
+    Buffer out(2 * static_cast<std::size_t>(kRate));
+    const Buffer roar = LoopNoise(rng, out.size(), 60.0f, 900.0f);
+    const Buffer hiss = LoopNoise(rng, out.size(), 2500.0f, 7000.0f);
+    const Wavetable turbine(Harmonics(4, 1.2f));
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        // The roar breathes once every two seconds (a half-hertz swell fits the loop whole).
+        const float t = static_cast<float>(n) / kRate;
+        const float swell = 0.85f + 0.15f * std::sin(kTwoPi * 0.5f * t);
+        float sample = 1.6f * swell * roar[n] + 0.35f * hiss[n];
+        // The turbine's whine, with a faint beat against a second stage a few hertz above.
+        sample += 0.12f * turbine.At(LoopPhase(n, 1850)) + 0.08f * turbine.At(LoopPhase(n, 1856));
+        sample += 0.2f * LoopSine(n, 70);
+        out[n] = sample;
+    }
+    return out;
+}
+
+Buffer FlameRoar(Xorshift32& rng) {
+    // One second of a gas flame: a broad roar that flutters, a hiss on top and the crackle of
+    // burning drops, none of which straddles the loop's seam.
+    Buffer out(static_cast<std::size_t>(kRate));
+    const Buffer roar = LoopNoise(rng, out.size(), 120.0f, 1800.0f);
+    const Buffer hiss = LoopNoise(rng, out.size(), 3000.0f, 9000.0f);
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        const float flutter = 0.8f + 0.12f * LoopSine(n, 7) + 0.08f * LoopSine(n, 13);
+        out[n] = 1.5f * flutter * roar[n] + 0.3f * hiss[n];
+    }
+    const std::size_t crackle = Samples(0.012);
+    for (int k = 0; k < 28; ++k) {
+        const std::size_t at = static_cast<std::size_t>(rng.Next() % static_cast<uint32_t>(out.size() - crackle));
+        const float gain = 0.25f + 0.35f * std::abs(rng.Bipolar());
+        for (std::size_t i = 0; i < crackle; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            out[at + i] += gain * std::exp(-t / 0.002f) * rng.Bipolar();
+        }
     }
     return out;
 }
@@ -689,7 +736,7 @@ struct Recipe {
     bool loop;
 };
 
-constexpr std::array<Recipe, 10> kRecipes{{
+constexpr std::array<Recipe, 12> kRecipes{{
     {"Gunshot", Gunshot, false},
     {"DeathGunshot", DeathGunshot, false},
     {"Blast", Blast, false},
@@ -699,6 +746,8 @@ constexpr std::array<Recipe, 10> kRecipes{{
     {"WinFanfare", WinFanfare, false},
     {"RocketLaunch", RocketLaunch, false},
     {"DroneEngine", DroneEngine, true},
+    {"JetEngine", JetEngine, true},
+    {"FlameRoar", FlameRoar, true},
     {"BackgroundMusic", BackgroundMusic, true},
 }};
 

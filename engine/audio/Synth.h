@@ -14,7 +14,7 @@ namespace parapet {
 /// by its name, never from the clock. (A different maths library may change the last bits.)
 ///
 /// Clips: "Gunshot", "DeathGunshot", "Blast", "SoldierDeath", "Coin", "Reload", "WinFanfare",
-/// "RocketLaunch", and the two loops "DroneEngine" and "BackgroundMusic" (their `loop` flag is
+/// "RocketLaunch", and the loops "DroneEngine", "JetEngine", "FlameRoar" and "BackgroundMusic" (their `loop` flag is
 /// set; their last sample runs smoothly into their first).
 class Synth {
 public:

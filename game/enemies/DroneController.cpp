@@ -188,9 +188,10 @@ Routine DroneController::Missile() {
         mount->SetActive(false);
         if (!rocket) continue;
         rocket->SetActive(true);
-        GameManager* gm = GameManager::instance;
-        if (gm && gm->enemyTargetPos1.size() > 2)
-            if (SceneObject* spot = gm->enemyTargetPos1[2].Get())
+        // The third spot of the wave being fought, read as the volleys read theirs (the player
+        // puts his own shoot spot in that place of every wave's list).
+        if (GameManager* gm = GameManager::instance)
+            if (SceneObject* spot = WaveTargetSpot(*gm, 2))
                 if (auto* m = rocket->GetComponent<EnemyMissile>()) m->InitMove(spot->transform.Position());
     }
     co_await Wait(delayBulletRate);

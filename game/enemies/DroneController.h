@@ -59,7 +59,7 @@ public:
     void IncreaseSpeed();
     /// One gun volley at a target spot of the current wave.
     Routine Fire();
-    /// One rocket salvo at the first wave's third target spot.
+    /// One rocket salvo at the current wave's third target spot.
     Routine Missile();
 
 private:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
 #include "engine/math/MathUtil.h"
@@ -12,6 +13,7 @@
 #include "game/battle/GameManager.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/enemies/Health.h"
+#include "game/services/AudioManager.h"
 #include "game/staged/EnemySpawner.h"
 
 namespace parapet {
@@ -24,6 +26,7 @@ PARAPET_COMPONENT(FlameThrower, t) {
         .Field("flameVFX", &FlameThrower::flameVFX)
         .Field("fireVFX", &FlameThrower::fireVFX)
         .Field("destroyVFX", &FlameThrower::destroyVFX)
+        .Field("flameSound", &FlameThrower::flameSound)
         .Field("wayPoints", &FlameThrower::wayPoints)
         .Field("moveSpeed", &FlameThrower::moveSpeed)
         .State("pointIndex", &FlameThrower::pointIndex)
@@ -163,12 +166,15 @@ Routine FlameThrower::Fire() {
     IsFire = true;
     co_await Wait(1);
     Restart(flameVFX.Get());
-    if (CameraController::instance) CameraController::instance->PlayFirVFX(true);
+    // The flame reaches the player: his view burns, and so does his body seen from cover.
+    BurningEffects(true);
+    FlameSound(true);
     for (int tick = 0; tick < kTicks; ++tick) {
         if (PlayerMovement::instance) PlayerMovement::instance->ImpactHealth(kTickDamage, transform().Position());
         co_await Wait(0.5f);
     }
     BurningEffects(false);
+    FlameSound(false);
     if (ParticleSystem* flame = flameVFX.Get()) flame->Stop();
     nextFire = static_cast<float>(world().clock.time) + 2;
     IsFire = false;
@@ -177,6 +183,15 @@ Routine FlameThrower::Fire() {
 void FlameThrower::BurningEffects(bool on) {
     if (PlayerMovement::instance) PlayerMovement::instance->PlayFirVFX(on);
     if (CameraController::instance) CameraController::instance->PlayFirVFX(on);
+}
+
+void FlameThrower::FlameSound(bool on) {
+    AudioSource* roar = flameSound.Get();
+    if (!roar) return;
+    if (on && AudioManager::SoundOn())
+        roar->Play();
+    else if (!on)
+        roar->Stop();
 }
 
 void FlameThrower::OnDestroy() {
@@ -189,6 +204,7 @@ void FlameThrower::PlayFireVFX() {
     IsDeath = true;
     Restart(fireVFX.Get());
     if (ParticleSystem* flame = flameVFX.Get()) flame->Stop();
+    FlameSound(false);
     if (anim) anim->SetTrigger("FireDeath");
     Schedule("Death", 2, [this] { Death(); });
 }

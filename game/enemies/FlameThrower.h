@@ -8,6 +8,7 @@
 namespace parapet {
 
 class Animator;
+class AudioSource;
 class Health;
 class ParticleSystem;
 class SceneObject;
@@ -27,6 +28,8 @@ public:
     Ref<ParticleSystem> flameVFX;
     Ref<ParticleSystem> fireVFX;
     Ref<ParticleSystem> destroyVFX;
+    /// The roar of the flame, heard while a burst burns.
+    Ref<AudioSource> flameSound;
     std::vector<Ref<SceneObject>> wayPoints;
     float moveSpeed = 0.5f;        ///< the walker's speed, units per second
     int pointIndex = 0;
@@ -58,6 +61,7 @@ private:
     void BurnStep();
     void FaceCamera();
     void BurningEffects(bool on);
+    void FlameSound(bool on);
 };
 
 }  // namespace parapet

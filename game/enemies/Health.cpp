@@ -293,6 +293,13 @@ void Health::KillBookkeeping(bool droneCall) {
     if (!gm) return;
     gm->killCount += 1;
     gm->currMissionKill += 1;
+    // A wave and the level can be won without shooting the jet down (only a rocket can), so it
+    // is not among the kills they need: a jet kill counts as one kill more on both sides.
+    if (enemyType == 7) {
+        gm->totalEnemyCount += 1;
+        if (gm->waveIndex >= 0 && gm->waveIndex < static_cast<int>(gm->enemyCount.size()))
+            gm->enemyCount[static_cast<size_t>(gm->waveIndex)] += 1;
+    }
     if (droneCall && gm->currMissionKill == 2) gm->DroneActivation();
 }
 

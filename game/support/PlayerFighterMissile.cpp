@@ -12,10 +12,8 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/battle/BattleHelpers.h"
-#include "game/battle/CameraController.h"
 #include "game/enemies/Health.h"
-#include "game/services/AudioManager.h"
+#include "game/support/MissileBlast.h"
 
 namespace parapet {
 
@@ -47,10 +45,7 @@ void PlayerFighterMissile::OnFrame() {
 void PlayerFighterMissile::Blast() {
     ++blasts_;
     IsMove = false;
-    if (AudioManager* audio = AudioManager::instance()) audio->PlayGranadeBlastSound2D();
-    if (Collider* own = gameObject().GetComponent<Collider>()) own->SetEnabled(false);
-    battle::SetActive(missileRenderer, false);
-    battle::SetActive(blastVFX, true);
+    ShowMissileBlast(*this, missileRenderer, blastVFX, rb.Get());
     std::vector<Ref<Collider>> inRange;
     for (Collider* c : Physics::OverlapSphere(transform().Position(), imapctRadius, LayerMask::All))
         inRange.emplace_back(c);
@@ -59,12 +54,6 @@ void PlayerFighterMissile::Blast() {
         if (!c || !c->gameObject().CompareTag("Enemy")) continue;
         if (Health* health = c->gameObject().GetComponent<Health>()) health->GranadeImpact();
     }
-    if (CameraController* cam = CameraController::instance) cam->CameraShake(1, 5);
-    if (Rigidbody* body = rb.Get()) {
-        body->velocity = Vec3(0);
-        body->isKinematic = true;
-    }
-    world().Destroy(&gameObject(), 3.0f);
 }
 
 }  // namespace parapet

@@ -170,6 +170,8 @@ TEST(BattleE2E, LevelSevenNeedsAllThreeWaves) {
         deathsBeforeWin += IsSound(r, "SoldierDeath") ? 1 : 0;
     }
     EXPECT_EQ(deathsBeforeWin, 10);
+    // The third wave's jet fired its missiles while the player waited in cover.
+    EXPECT_EQ(CountSounds(w.run, "RocketLaunch"), 1);
 }
 
 // Every laid-out level is won by aimed rifle fire alone, wave after wave.

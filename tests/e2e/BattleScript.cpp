@@ -9,6 +9,10 @@ namespace parapet::test {
 
 double Fight(std::vector<json>& script, double t, const std::vector<Target>& targets) {
     for (const Target& target : targets) {
+        if (target.aim.empty()) {
+            t += target.hold;
+            continue;
+        }
         const bool flyer = target.aim.find("/Head") == std::string::npos;
         script.push_back({{"at", t}, {"click", "Fire_Btn"}});
         script.push_back({{"at", t + 0.1}, {"aim", target.aim}});
@@ -135,6 +139,9 @@ std::vector<int> WaveSizes(int level) {
 
 std::vector<std::vector<Target>> WaveTargets(int level) {
     constexpr double kHelicopterHold = 12;
+    // A jet reaches the fifth point of its route, where its missiles leave, about 8.5 s after it is
+    // called in, which is at most one hold before the player's release.
+    constexpr double kJetPass = 10;
     const json battle = LevelBattle(level);
     std::vector<std::vector<Target>> out;
     for (size_t k = 1; k <= battle.at("enemyCount").size(); ++k) {
@@ -143,8 +150,12 @@ std::vector<std::vector<Target>> WaveTargets(int level) {
         for (const std::string& e : Names(battle, "wave" + std::to_string(k) + "EnemyArray"))
             if (std::find(drones.begin(), drones.end(), e) == drones.end()) wave.push_back({e + "/Head"});
         std::vector<Target> flyers;
-        for (const std::string& f : drones)
-            flyers.push_back({f + "/Model/Hull", f.rfind("Helicopter_", 0) == 0 ? kHelicopterHold : 4.5});
+        for (const std::string& f : drones) {
+            if (f.rfind("Jet_", 0) == 0)
+                flyers.insert(flyers.begin(), {"", kJetPass});
+            else
+                flyers.push_back({f + "/Model/Hull", f.rfind("Helicopter_", 0) == 0 ? kHelicopterHold : 4.5});
+        }
         wave.insert(wave.begin() + std::min<size_t>(2, wave.size()), flyers.begin(), flyers.end());
         out.push_back(wave);
     }
@@ -175,6 +186,14 @@ WaveRun FightLevel(int level, const std::vector<int>& waveSizes) {
     out.run = RunGame(Args(f, static_cast<int>((t + 50) * 60), level), f.path() / "trace.jsonl");
     out.waveStarts = starts;
     return out;
+}
+
+double CallInLevelSevensJet(std::vector<json>& script) {
+    // Each wave end is followed by the run to the next fire position, over within 6 s.
+    for (double at : {2.0, 8.0}) script.push_back({{"at", at}, {"key", "N"}, {"action", "tap"}});
+    const double second = Fight(script, 14.0, {"Soldier_6"});
+    Fight(script, second, {"Soldier_7"});
+    return second;
 }
 
 void HoldFire(std::vector<json>& script, double from, double to) {

@@ -19,14 +19,16 @@ using nlohmann::json;
 double Fight(std::vector<json>& script, double t, const std::vector<std::string>& soldiers);
 /// What the player shoots at in one engagement and how long the screen is held.
 struct Target {
-    std::string aim;      ///< the object the aim is turned onto ("Soldier_0/Head", "Drone_0/Model/Hull")
+    /// The object the aim is turned onto ("Soldier_0/Head", "Drone_0/Model/Hull"); empty for a
+    /// wait in cover (a jet's missiles pass).
+    std::string aim;
     double hold = 4.5;    ///< seconds the screen is held
 };
 /// The engagements of Fight for any enemies; the aim is taken again every 0.1 s for flyers.
 double Fight(std::vector<json>& script, double t, const std::vector<Target>& targets);
 /// Each wave's engagements as the level's scene document lays them out: its first two soldiers,
-/// then the flyers that the second kill calls in, then the rest of the wave (soldiers first, then
-/// flame throwers).
+/// then the flyers that the second kill calls in (a wait in cover while a jet's missiles pass, then
+/// the drones and helicopters), then the rest of the wave (soldiers first, then flame throwers).
 std::vector<std::vector<Target>> WaveTargets(int level);
 /// "Soldier_<from>" .. "Soldier_<to - 1>".
 std::vector<std::string> Soldiers(int from, int to);
@@ -84,6 +86,11 @@ struct WaveRun {
 WaveRun FightLevel(int level, const std::vector<int>& waveSizes);
 /// The soldiers of each wave of a level's scene document.
 std::vector<int> WaveSizes(int level);
+
+/// Level 7 (played with --dev) up to its jet: the development key ends the first two waves, then
+/// the player takes the third wave's first two soldiers, whose second kill calls the jet in.
+/// Returns the time the second engagement begins; the jet reaches its fifth point 9 to 13 s later.
+double CallInLevelSevensJet(std::vector<json>& script);
 
 /// Leaves cover with the fire control at `from` and holds the screen at its centre until `to`,
 /// with a resting move every 0.1 s (the aim comes from "aim" entries, see KeepAiming).

@@ -55,6 +55,7 @@ TEST(FlamesAndFlyersE2E, AFlameThrowersBurstHurtsThePlayerOutOfCoverAndNotInCove
     EXPECT_LE(lost, 80);
     EXPECT_EQ(lost % 10, 0) << "ten a tick";
     EXPECT_EQ(Field(soldier[1], "EnemyControll", "currState"), 1) << "the soldiers never woke up to fire";
+    EXPECT_EQ(CountSounds(run, "FlameRoar"), 1) << "the burst roars from its start";
 }
 
 // Level 4's drones wait switched off until the second kill of the first wave, then fly their

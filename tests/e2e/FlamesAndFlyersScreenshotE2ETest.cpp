@@ -60,5 +60,26 @@ TEST(FlamesAndFlyersScreenshotE2E, AHelicopter) {
     EXPECT_GT(p.CountNear(kSky, 25, 25, 25, 20), 500) << p.CountNear(kSky, 25, 25, 25, 20);
 }
 
+// Level 7's jet on its run in toward the point where its missiles leave, the view held on that
+// point, at the game's two window shapes.
+TEST(FlamesAndFlyersScreenshotE2E, AJetsRun) {
+    for (const char* window : {"1280x720", "1024x768"}) {
+        SCOPED_TRACE(window);
+        RunFolder f(std::string("jet-") + window);
+        std::vector<json> script;
+        const double second = CallInLevelSevensJet(script);
+        const std::string fifth = "Jet_0Path4";
+        std::vector<std::string> args = HoldScript(f, 7, script, second + 6.0, second + 9.5, fifth, fifth);
+        args.insert(args.end(), {"--dev", "--window", window});
+        Picture p;
+        GameRun run = Shoot(f, std::string("jet-run-") + window, static_cast<int>((second + 8.8) * 60), p, args);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        // Coming in from the left above the horizon: its grey body and its white contrail in the sky.
+        const Region sky{0, p.height * 2 / 5, p.width / 2, p.height * 3 / 5};
+        EXPECT_GT(p.CountNear(sky, 80, 80, 80, 40), 300) << p.CountNear(sky, 80, 80, 80, 40);
+        EXPECT_GT(p.CountNear(sky, 235, 235, 235, 20), 60) << p.CountNear(sky, 235, 235, 235, 20);
+    }
+}
+
 }  // namespace
 }  // namespace parapet::test

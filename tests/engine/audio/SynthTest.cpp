@@ -31,7 +31,7 @@ constexpr ClipCase kClips[] = {
     {"Gunshot", 0.25f, false},     {"DeathGunshot", 0.5f, false},   {"Blast", 1.5f, false},
     {"SoldierDeath", 0.7f, false}, {"Coin", 0.25f, false},          {"Reload", 0.6f, false},
     {"WinFanfare", 1.8f, false},   {"RocketLaunch", 1.2f, false},   {"DroneEngine", 1.0f, true},
-    {"BackgroundMusic", 16.0f, true},
+    {"JetEngine", 2.0f, true},       {"FlameRoar", 1.0f, true},       {"BackgroundMusic", 16.0f, true},
 };
 
 constexpr double kFullScale = 32767.0;

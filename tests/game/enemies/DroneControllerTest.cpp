@@ -42,9 +42,13 @@ protected:
             pool["children"].push_back({{"name", "B" + std::to_string(i)}, {"active", false},
                                         {"components", {{{"type", "Bullet"}}}}});
         extra.push_back(pool);
-        for (const char* t : {"t0", "t1", "t2"}) extra.push_back(Point(t, {t[1] == '0' ? -2.0f : 2.0f, 1, 20}));
+        // The first wave's spots at z 20, the second wave's at z 40.
+        for (const char* t : {"t0", "t1", "t2", "u0", "u1", "u2"})
+            extra.push_back(Point(t, {t[1] == '0' ? -2.0f : 2.0f, 1, t[0] == 't' ? 20.0f : 40.0f}));
+        // The player's shoot spot takes the third place of every wave's spots.
         extra.push_back({{"name", "Player"}, {"tag", "Player"}, {"position", {0, 0, 20}},
-                         {"components", {{{"type", "PlayerMovement"}, {"playerShootSpot", "#t2"}}}}});
+                         {"components", {{{"type", "PlayerMovement"}, {"playerShootSpot", "#shoot"}}}},
+                         {"children", {{{"id", "shoot"}, {"name", "ShootSpot"}, {"position", {0, 1.4, 0}}}}}});
         json flyer = test::Enemy(EnemyDef{"D", path.front(), type, 100});
         json dc = {{"type", "DroneController"}, {"health", "#D"}, {"droneAnim", "#D"}, {"movePath", pathRefs},
                    {"muzzleFlash", {"#D/M0", "#D/M1"}}, {"rpgPrefab", {"#D/R0", "#D/R1"}},
@@ -59,7 +63,7 @@ protected:
                                                              {"clipName", s[0] == 'G' ? "Gunshot" : "DroneEngine"}}}}});
         extra.push_back(flyer);
         Build({}, {{"isGameIn", gameIn}, {"droneBulletsParent", "#pool"},
-                   {"enemyTargetPos1", {"#t0", "#t1", "#t2"}}}, extra);
+                   {"enemyTargetPos1", {"#t0", "#t1", "#t2"}}, {"enemyTargetPos2", {"#u0", "#u1", "#u2"}}}, extra);
         dc_ = w.Get<DroneController>("D");
         ASSERT_NE(dc_, nullptr);
     }
@@ -97,7 +101,7 @@ TEST_F(DroneControllerTest, TwoMuzzlesAndFourShotsFireEightBulletsInAboutHalfASe
     EXPECT_EQ(BulletsOut(), 8);
     const Vec3 target = w.Find("Pool")->Children()[0]->GetComponent<Bullet>()->dronePos;
     const bool atASpot = target == w.Find("t0")->transform.Position() || target == w.Find("t1")->transform.Position() ||
-                         target == w.Find("t2")->transform.Position();
+                         target == w.Find("Player/ShootSpot")->transform.Position();
     EXPECT_TRUE(atASpot) << "the volley goes to one of the wave's target spots";
     EXPECT_EQ(Pos(), Vec3(0, 5, 0)) << "hovering through the volley";
 }
@@ -126,8 +130,15 @@ TEST_F(DroneControllerTest, ItFacesThePlayerLevel) {
     EXPECT_NEAR(forward.z, 1, 1e-4f);
 }
 
-TEST_F(DroneControllerTest, AHelicopterFiresVolleysAtFourStopsAndARocketSalvoAtTheFifth) {
+class HelicopterSalvoTest : public DroneControllerTest, public ::testing::WithParamInterface<int> {};
+
+// In each wave the salvo goes to that wave's third target spot, the player's shoot spot where he
+// now stands (in the second wave he has run on to its fire position).
+TEST_P(HelicopterSalvoTest, AHelicopterFiresVolleysAtFourStopsAndARocketSalvoAtTheFifth) {
+    const int wave = GetParam();
     BuildFlyer({{0, 5, 0}, {1, 5, 0}, {2, 5, 0}}, {{"isDrone", false}, {"isLeft", true}, {"droneSpeed", 10}}, 4);
+    gm_->waveIndex = wave;
+    if (wave == 1) w.Find("Player")->transform.SetPosition({8, 0, 40});
     const std::vector<Vec3> firstFour = Stops(3);
     ASSERT_EQ(firstFour.size(), 3u);
     w.RunFor(1.5);
@@ -142,10 +153,13 @@ TEST_F(DroneControllerTest, AHelicopterFiresVolleysAtFourStopsAndARocketSalvoAtT
     EXPECT_EQ(rockets.size(), 2u) << "one rocket per mount";
     EXPECT_FALSE(w.Find("D/R0")->ActiveSelf()) << "the mount's rocket has left";
     for (SceneObject* r : rockets)
-        EXPECT_EQ(r->GetComponent<EnemyMissile>()->enemyPos, w.Find("t2")->transform.Position());
+        EXPECT_EQ(r->GetComponent<EnemyMissile>()->enemyPos, wave == 0 ? Vec3(0, 1.4f, 20) : Vec3(8, 1.4f, 40));
     w.RunFor(5.5);
     EXPECT_TRUE(w.Find("D/R0")->ActiveSelf()) << "the mounts are loaded again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Waves, HelicopterSalvoTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return "wave" + std::to_string(info.param + 1); });
 
 TEST_F(DroneControllerTest, ShotDownItStopsFiringAndItsEngineStopsWhenTheWreckFalls) {
     BuildFlyer({{0, 5, 0}, {3, 5, 0}}, {{"isDrone", true}, {"isLeft", true}});

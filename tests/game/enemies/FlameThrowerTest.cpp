@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-
+#include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/PlayerMovement.h"
@@ -25,15 +25,19 @@ protected:
     void BuildThrower(json fields, json battle = json::object(), json extra = json::array()) {
         json thrower = test::Enemy(EnemyDef{"F", Vec3(0), 6, 100, 3});
         json ft = {{"type", "FlameThrower"}, {"anim", "#F"}, {"health", "#F"}, {"flameVFX", "#F/Flame"},
-                   {"fireVFX", "#F/Fire"}, {"destroyVFX", "#F/Blast"}};
+                   {"fireVFX", "#F/Fire"}, {"destroyVFX", "#F/Blast"}, {"flameSound", "#F/Roar"}};
         for (auto& [k, v] : fields.items()) ft[k] = v;
         thrower["components"].push_back(ft);
         for (const char* name : {"Flame", "Fire", "Blast"})
             thrower["children"].push_back(
                 {{"name", name}, {"components", {{{"type", "ParticleSystem"}, {"playOnAwake", false}}}}});
+        thrower["children"].push_back({{"name", "Roar"}, {"components", {{{"type", "AudioSource"}, {"playOnAwake", false},
+                                                                    {"loop", true}, {"clipName", "FlameRoar"}}}}});
         extra.push_back(thrower);
         extra.push_back({{"name", "Player"}, {"tag", "Player"}, {"position", {10, 0, 10}},
-                         {"components", {{{"type", "PlayerMovement"}}}}});
+                         {"components", {{{"type", "PlayerMovement"}, {"fireVFX", "#playerFire"}}}},
+                         {"children", {{{"id", "playerFire"}, {"name", "Fire"},
+                                        {"components", {{{"type", "ParticleSystem"}, {"playOnAwake", false}}}}}}}});
         extra.push_back({{"name", "Camera"}, {"position", {10, 1.5, 10}},
                          {"components", {{{"type", "CameraController"}, {"fireVFX", "#camFire"}}}},
                          {"children", {{{"id", "camFire"}, {"name", "Fire"},
@@ -134,6 +138,8 @@ TEST_P(FlameThrowerBurstTest, ABurstIsTwentyTicksOfTenAfterAWindUpThenAPause) {
     w.RunFor(0.2);
     EXPECT_TRUE(Playing("F/Flame"));
     EXPECT_TRUE(Playing("Camera/Fire")) << "the burning screen";
+    EXPECT_TRUE(Playing("Player/Fire")) << "the burning body";
+    EXPECT_TRUE(w.Get<AudioSource>("F/Roar")->IsPlaying()) << "the flame's roar";
     EXPECT_EQ(PlayerLost(), inCover ? 0 : 10);
     w.RunFor(9.5);
     EXPECT_EQ(PlayerLost(), inCover ? 0 : 200);
@@ -142,6 +148,8 @@ TEST_P(FlameThrowerBurstTest, ABurstIsTwentyTicksOfTenAfterAWindUpThenAPause) {
     EXPECT_FALSE(ft_->IsFire);
     EXPECT_FALSE(Playing("F/Flame"));
     EXPECT_FALSE(Playing("Camera/Fire"));
+    EXPECT_FALSE(Playing("Player/Fire"));
+    EXPECT_FALSE(w.Get<AudioSource>("F/Roar")->IsPlaying());
     w.RunFor(1.8);
     EXPECT_FALSE(ft_->IsFire) << "two seconds of pause";
     w.RunFor(0.3);
