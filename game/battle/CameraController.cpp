@@ -195,7 +195,8 @@ void CameraController::OnFrame() {
     GameManager* gm = GameManager::instance;
     PlayerMovement* player = Player();
     Input* input = world().GetSystem<Input>();
-    if (input && gm && !(player && player->ReloadingGun) && !gm->isTransition && !gm->isWaveOver &&
+    // The pause menu's presses are not the battlefield's.
+    if (input && gm && !world().clock.paused && !(player && player->ReloadingGun) && !gm->isTransition && !gm->isWaveOver &&
         !gm->ReadyToSpecialWeapon && !gm->PlayerHide && gm->isGameIn) {
         if (input->GetMouseButton(0))
             MouseButtonDown();

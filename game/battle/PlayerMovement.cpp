@@ -146,7 +146,7 @@ void PlayerMovement::ShowHealth() {
 
 void PlayerMovement::OnLateFrame() {
     Input* input = world().GetSystem<Input>();
-    if (!input) return;
+    if (!input || world().clock.paused) return;
 
     const bool dev = Platform::DevMode();
     if (dev && input->GetKeyDown("S")) {
