@@ -8,6 +8,7 @@
 #include "app/CrashHandler.h"
 #include "app/DragAim.h"
 #include "app/ScriptDump.h"
+#include "app/SdlInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/MainThread.h"
@@ -169,6 +170,7 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     world_->AddSystem(std::make_unique<PhysicsWorld>());
     world_->AddSystem(std::make_unique<UISystem>(*world_));
     world_->AddSystem(std::make_unique<UIPointerInput>());
+    world_->AddSystem(std::make_unique<MenuFocus>());
     world_->AddSystem(std::make_unique<TweenSystem>());
     world_->AddSystem(std::make_unique<AnimationSystem>());
     const bool silent = options_.headless || !options_.screenshot.empty();

@@ -9,6 +9,11 @@
 #include "game/battle/CameraController.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace parapet {
 
@@ -309,6 +314,113 @@ void VirtualGamepad::BeforeFrame(World& world, double seconds, bool aimAssist) {
     }
     Pump(world);
     if (Input* input = world.GetSystem<Input>()) pad_.Update(*input, seconds, Screen::width, Screen::height, onTarget);
+}
+
+namespace {
+
+constexpr const char* kFocusFrameName = "PadFocus";
+constexpr float kFrameWidth = 6;
+
+struct Candidate {
+    SceneObject* object;
+    Rect rect;
+};
+
+std::vector<Candidate> ReachableButtons(World& world, UISystem& ui) {
+    std::vector<Candidate> out;
+    for (Button* b : world.FindObjectsOfType<Button>()) {
+        if (!b->IsInteractable()) continue;
+        auto placement = ui.PlacementOf(b->gameObject());
+        if (placement && placement->reachable) out.push_back({&b->gameObject(), placement->rect});
+    }
+    return out;
+}
+
+}  // namespace
+
+SceneObject* MenuFocus::Focused() const { return focused_.Get(); }
+
+void MenuFocus::BeginFrame(World& world) {
+    Input* input = world.GetSystem<Input>();
+    UISystem* ui = world.GetSystem<UISystem>();
+    if (!input || !ui) return;
+    const std::vector<Candidate> buttons = ReachableButtons(world, *ui);
+    const Candidate* current = nullptr;
+    for (const Candidate& c : buttons)
+        if (c.object == focused_.Get()) current = &c;
+    if (!current) focused_.Reset();
+
+    const std::pair<const char*, Vec2> directions[] = {
+        {"PadUp", {0, -1}}, {"PadDown", {0, 1}}, {"PadLeft", {-1, 0}}, {"PadRight", {1, 0}}};
+    for (const auto& [key, direction] : directions) {
+        if (!input->GetKeyDown(key) || buttons.empty()) continue;
+        if (!current) {
+            // The first press takes the button nearest the top left.
+            current = &*std::min_element(buttons.begin(), buttons.end(), [](const Candidate& a, const Candidate& b) {
+                return a.rect.y + a.rect.x * 0.25f < b.rect.y + b.rect.x * 0.25f;
+            });
+        } else {
+            // Nearest in the direction, a step off to the side counting double.
+            const Candidate* best = nullptr;
+            float bestScore = 0;
+            for (const Candidate& c : buttons) {
+                const Vec2 d = c.rect.Center() - current->rect.Center();
+                const float along = glm::dot(d, direction);
+                if (c.object == current->object || along <= 1) continue;
+                const float score = along + 2 * std::abs(glm::dot(d, Vec2(direction.y, -direction.x)));
+                if (!best || score < bestScore) best = &c, bestScore = score;
+            }
+            if (best) current = best;
+        }
+        focused_ = current->object;
+    }
+    if (current && input->GetKeyDown("PadA")) {
+        const Vec2 at = current->rect.Center();
+        constexpr int kPadPointer = 9;  // its own pointer, so the mouse's press is left alone
+        ui->PointerDown(at, kPadPointer);
+        ui->PointerUp(at, kPadPointer);
+    }
+    ShowFrame(world, focused_.Get());
+}
+
+void MenuFocus::ShowFrame(World& world, SceneObject* focused) {
+    if (!frame_) {
+        if (!focused) return;
+        SceneObject* root = world.CreateObject(kFocusFrameName);
+        root->keepAcrossScenes = true;
+        auto* canvas = root->AddComponent<Canvas>();
+        canvas->sortOrder = 1000;
+        root->AddComponent<RectTransform>();
+        for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
+            SceneObject* bar = world.CreateObject(side, root);
+            auto* rt = bar->AddComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0, 0);
+            auto* image = bar->AddComponent<Image>();
+            image->color = Color{1.0f, 0.8f, 0.2f, 1};
+            image->raycastTarget = false;
+        }
+        frame_ = root;
+    }
+    SceneObject* root = frame_.Get();
+    root->SetActive(focused != nullptr);
+    if (!focused) return;
+    auto* canvas = root->GetComponent<Canvas>();
+    // One layout unit a pixel: the frame is placed in the pixels the button was laid out in.
+    canvas->referenceResolution = Vec2(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    auto placement = world.GetSystem<UISystem>()->PlacementOf(*focused);
+    if (!placement) return;
+    const Rect r = placement->rect;
+    const Rect bars[] = {{r.x - kFrameWidth, r.y - kFrameWidth, r.width + 2 * kFrameWidth, kFrameWidth},
+                         {r.x - kFrameWidth, r.y + r.height, r.width + 2 * kFrameWidth, kFrameWidth},
+                         {r.x - kFrameWidth, r.y, kFrameWidth, r.height},
+                         {r.x + r.width, r.y, kFrameWidth, r.height}};
+    int i = 0;
+    for (SceneObject* bar : root->Children()) {
+        auto* rt = bar->GetComponent<RectTransform>();
+        rt->anchoredPosition = Vec2(bars[i].x, bars[i].y);
+        rt->sizeDelta = Vec2(bars[i].width, bars[i].height);
+        ++i;
+    }
 }
 
 }  // namespace parapet

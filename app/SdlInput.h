@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/World.h"
 #include "engine/math/MathTypes.h"
 
 namespace parapet {
 
 class Input;
-class World;
 
 /// The engine's name of an SDL key ("A", "Alpha1", "Space", "F11", "Left" ...), or empty for a
 /// key the game does not know.
@@ -65,6 +65,22 @@ private:
     float stickX_ = 0, stickY_ = 0;
     bool triggerHeld_ = false;
     Vec2 pointer_{0.0f};
+};
+
+/// The d-pad's way through the screens: up, down, left and right move a focus between the buttons
+/// a press could reach now (nearest in that direction), A presses the focused one through the
+/// same hit testing as the mouse, and a gold frame shows which one has the focus. The frame goes
+/// when the focused button does (a screen closed, a panel covered it). Added after Input.
+class MenuFocus : public WorldSystem {
+public:
+    void BeginFrame(World& world) override;
+    /// The focused button's object, or nullptr.
+    SceneObject* Focused() const;
+
+private:
+    void ShowFrame(World& world, SceneObject* focused);
+    Ref<SceneObject> focused_;
+    Ref<SceneObject> frame_;
 };
 
 /// A game controller made with SDL's virtual joystick for scripted runs: a script's "pad" lines

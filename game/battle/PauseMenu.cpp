@@ -24,7 +24,10 @@ void PauseMenu::OnDestroy() {
 
 void PauseMenu::OnFrame() {
     Input* input = world().GetSystem<Input>();
-    if (!input || !(input->GetKeyDown("Escape") || input->GetKeyDown("PadStart"))) return;
+    if (!input) return;
+    // The gamepad's B backs out of the pause menu as Escape does.
+    const bool back = isPaused && input->GetKeyDown("PadB");
+    if (!(input->GetKeyDown("Escape") || input->GetKeyDown("PadStart") || back)) return;
     // The settings screen takes its own Escape: it goes back to this menu.
     if (SettingsPanel* settings = SettingsPanel::Instance(); settings && (settings->IsOpen() || settings->ClosedThisFrame()))
         return;

@@ -91,7 +91,8 @@ json LastPreference(const GameRun& run, const std::string& key) {
 bool IsEffect(const json& r) { return r["kind"] == "sound" && r["name"] != "BackgroundMusic"; }
 
 // Escape stops the level clock and brings up the menu; Escape again lets it run on. The screen's own
-// pause control and the menu's RESUME do the same for a mouse player.
+// pause control and the menu's RESUME do the same for a mouse player, and the window losing focus
+// pauses too.
 TEST(PauseE2E, EscapeAndThePauseControlStopTheLevelClockUntilResumed) {
     RunFolder f("pause-clock");
     FrameScript s;
@@ -109,16 +110,19 @@ TEST(PauseE2E, EscapeAndThePauseControlStopTheLevelClockUntilResumed) {
     s.Press(790, kResume);
     s.Dump(910, "Timer");
     s.Dump(910, "HUD/PauseMenu");
-    GameRun run = Play(f, s, 920);
+    s.Line(920, {{"focus", "lost"}});
+    s.Dump(930, "HUD/PauseMenu");
+    GameRun run = Play(f, s, 940);
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
 
     auto timer = Dumps(run, "Timer");
     ASSERT_EQ(timer.size(), 7u);
     auto menu = Dumps(run, "HUD/PauseMenu");
-    ASSERT_EQ(menu.size(), 3u);
+    ASSERT_EQ(menu.size(), 4u);
     EXPECT_TRUE(Active(menu[0])) << "Escape shows the pause menu";
     EXPECT_FALSE(Active(menu[1])) << "Escape again hides it";
     EXPECT_FALSE(Active(menu[2])) << "RESUME hides it";
+    EXPECT_TRUE(Active(menu[3])) << "the lost focus shows it";
     ASSERT_LT(TimeLeft(timer[0]), 120.0) << "the level clock runs before the pause";
     // Two seconds of play (120 frames) pass between each paused reading and the next one.
     for (int paused : {1, 4}) {
@@ -326,6 +330,44 @@ TEST(GamepadE2E, LevelOneIsWonWithTheVirtualGamepadAndEveryVibrationRumblesIt) {
     ASSERT_EQ(menu.size(), 2u);
     EXPECT_TRUE(Active(menu[0])) << "start pauses";
     EXPECT_FALSE(Active(menu[1])) << "and start again resumes";
+}
+
+// The menu with a gamepad alone: the d-pad puts the focus (a gold frame) on the top bar's gear and
+// A opens the settings screen; there the d-pad walks to a row's step on, A takes the step, and B
+// closes the screen.
+TEST(GamepadE2E, TheDpadAndAReachTheSettingsFromTheMenuAndBCloses) {
+    RunFolder f("gamepad-menu");
+    SeedStore(f, {{"Level", 5}, {"MapTut", 3}, {"Territory_1", 1}});
+    std::vector<json> script;
+    auto tap = [&](double t, const char* button) {
+        script.push_back({{"at", t}, {"pad", "button"}, {"button", button}, {"action", "tap"}});
+    };
+    script.push_back({{"at", 2.0}, {"pad", "attach"}});
+    tap(3.0, "right");  // the first press takes the button nearest the top left: the gear
+    script.push_back({{"at", 3.2}, {"dump", "PadFocus/Top"}});
+    tap(3.3, "a");
+    script.push_back({{"at", 3.6}, {"dump", "Settings/Screen"}});
+    tap(3.8, "down");   // the focus left with the covered gear: the first row's step back
+    tap(4.1, "right");  // and on to its step on
+    tap(4.4, "a");
+    tap(4.8, "b");
+    script.push_back({{"at", 5.1}, {"dump", "Settings/Screen"}});
+    WriteScript(f.path() / "script.jsonl", script);
+
+    GameRun run = RunGame(Args(f, 330), f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    auto frame = Dumps(run, "PadFocus/Top");
+    ASSERT_EQ(frame.size(), 1u);
+    ASSERT_TRUE(Active(frame[0]));
+    const json rect = run.OfKind("dump").at(0)["rect"];
+    // The gear: 350 to 500 layout units from the left edge, in the 130-unit top bar.
+    EXPECT_NEAR(rect["x"].get<double>(), (350.0 - 6.0 * 1.5) / kUnitsX, 0.01) << "the frame sits over the gear";
+    EXPECT_LT(rect["y"].get<double>(), 130.0 / kUnitsY);
+    auto screen = Dumps(run, "Settings/Screen");
+    ASSERT_EQ(screen.size(), 2u);
+    EXPECT_TRUE(Active(screen[0])) << "A on the gear opened the settings";
+    EXPECT_FALSE(Active(screen[1])) << "B closed them";
+    EXPECT_EQ(LastPreference(run, "SensitivityX"), 125) << "A took the step on the focused row";
 }
 
 }  // namespace
