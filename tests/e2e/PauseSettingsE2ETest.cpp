@@ -18,6 +18,7 @@ namespace {
 constexpr Point kPauseControl{1831, 203};  // under the coin and sound panel, top right
 constexpr Point kResume{960, 332};
 constexpr Point kSettings{960, 454};
+constexpr Point kRestart{960, 576};
 constexpr Point kMenu{960, 698};
 constexpr Point kSettingsBack{960, 902};
 // A settings row's step back and step on: two columns of six rows.
@@ -157,6 +158,28 @@ TEST(PauseE2E, LeavingForTheMenuFromThePauseMenuKeepsTheStoredLevel) {
     EXPECT_GT(run.trace.back()["time"].get<double>(), run.OfKind("scene").back()["time"].get<double>() + 3.0)
         << "game time runs again in the menu";
     EXPECT_TRUE(run.LastSetting("Level").is_null()) << "nothing rewrote the level";
+    SettingsStore store(f.data() / "data" / "settings.db");
+    EXPECT_EQ(store.GetInt("Level"), 3);
+}
+
+// RESTART in the pause menu plays the level again from its start, with a full clock that runs.
+TEST(PauseE2E, RestartPlaysTheLevelAgainFromItsStart) {
+    RunFolder f("pause-restart");
+    SeedStore(f, {{"Level", 3}});
+    FrameScript s;
+    s.Dump(290, "Timer");
+    s.Tap(300, "Escape");
+    s.Press(330, kRestart);
+    s.Dump(600, "Timer");
+    s.Dump(700, "Timer");
+    GameRun run = Play(f, s, 710);
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    std::vector<int> scenes = run.Scenes();
+    EXPECT_EQ(std::count(scenes.begin(), scenes.end(), 4), 2) << "level 3's scene loaded again";
+    auto timer = Dumps(run, "Timer");
+    ASSERT_EQ(timer.size(), 3u);
+    EXPECT_GT(TimeLeft(timer[1]), TimeLeft(timer[0])) << "the clock starts over";
+    EXPECT_NEAR(TimeLeft(timer[1]) - TimeLeft(timer[2]), 100.0 / 60.0, 0.1) << "and runs";
     SettingsStore store(f.data() / "data" / "settings.db");
     EXPECT_EQ(store.GetInt("Level"), 3);
 }
@@ -368,6 +391,29 @@ TEST(GamepadE2E, TheDpadAndAReachTheSettingsFromTheMenuAndBCloses) {
     EXPECT_TRUE(Active(screen[0])) << "A on the gear opened the settings";
     EXPECT_FALSE(Active(screen[1])) << "B closed them";
     EXPECT_EQ(LastPreference(run, "SensitivityX"), 125) << "A took the step on the focused row";
+}
+
+// QUALITY stepped on the settings screen changes what the renderer draws: at VERY HIGH the soldiers
+// and the crates on the sand cast shadows that LOW leaves out (pictures screenshots/quality-*.png).
+TEST(PauseScreenshotE2E, TheQualityStepsTurnTheShadowsOnAndOff) {
+    constexpr Region kGroundAtTheEnemies{380, 395, 920, 440};
+    long shadow[2] = {0, 0};
+    for (int steps : {1, 4}) {  // from AUTO on the weakest processor: LOW, then VERY HIGH
+        const std::string name = steps == 1 ? "quality-low" : "quality-very-high";
+        SCOPED_TRACE(name);
+        RunFolder f(name);
+        FrameScript s;
+        s.OpenSettings(150);
+        for (int i = 0; i < steps; ++i) s.Press(180 + 10 * i, kQualityOn);
+        s.CloseSettingsAndResume(240);
+        s.Write(f.path() / "script.jsonl");
+        Picture p;
+        GameRun run = Shoot(f, name, 300, p,
+                            {"--script", (f.path() / "script.jsonl").string(), "--gpu-name", "Mali-T720 MP1"});
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        shadow[steps == 1 ? 0 : 1] = p.CountNear(kGroundAtTheEnemies, 81, 78, 66, 14);
+    }
+    EXPECT_GT(shadow[1], shadow[0] + 150) << "shadows on the sand at VERY HIGH only";
 }
 
 }  // namespace
