@@ -50,8 +50,10 @@ public:
     bool invertY = false;
     /// What GetAxis multiplies a pixel of motion by: "Mouse X" per pixel to the right, "Mouse Y"
     /// per pixel UP the screen (negative with invertY).
-    float AxisScaleX() const { return mouseAxisScale * sensitivityX; }
-    float AxisScaleY() const { return mouseAxisScale * sensitivityY * (invertY ? -1.0f : 1.0f); }
+    float AxisScaleX() const { return mouseAxisScale * Sensitivity().x; }
+    float AxisScaleY() const { return mouseAxisScale * Sensitivity().y; }
+    /// The player's sensitivity with the invert as a sign: what a finger's motion is scaled by too.
+    Vec2 Sensitivity() const { return {sensitivityX, sensitivityY * (invertY ? -1.0f : 1.0f)}; }
 
     void BeginFrame(World& world) override;
 

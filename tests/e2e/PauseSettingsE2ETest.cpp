@@ -416,5 +416,21 @@ TEST(PauseScreenshotE2E, TheQualityStepsTurnTheShadowsOnAndOff) {
     EXPECT_GT(shadow[1], shadow[0] + 150) << "shadows on the sand at VERY HIGH only";
 }
 
+// With VIBRATION off the pad keeps still, though the game's vibrations go on being asked for.
+TEST(GamepadE2E, VibrationOffKeepsThePadStill) {
+    RunFolder f("gamepad-still");
+    SettingsStore(f.data() / "config" / "preferences.db").SetInt("Vibration", 0);
+    std::vector<json> script{
+        {{"at", 1.5}, {"pad", "attach"}},
+        {{"at", 2.0}, {"pad", "axis"}, {"axis", "righttrigger"}, {"value", 1.0}},
+        {{"at", 2.5}, {"pad", "aim"}, {"target", "Soldier_1/Head"}, {"seconds", 3.0}},
+    };
+    WriteScript(f.path() / "script.jsonl", script);
+    GameRun run = RunGame(Args(f, 360), f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    EXPECT_FALSE(run.OfKind("vibrate").empty());
+    EXPECT_TRUE(run.OfKind("rumble").empty());
+}
+
 }  // namespace
 }  // namespace parapet::test
