@@ -74,7 +74,9 @@ int RunWindowed(const Options& given) {
         }
         Preferences& prefs = runtime.preferences();
         if (!screenshot && !options.fullscreen && prefs.Get(PrefKeys::kFullscreen) == 1) window->SetFullscreen(true);
-        prefs.fullscreenHandler = [&window](bool on) { window->SetFullscreen(on); };
+        prefs.fullscreenHandler = [&window](bool on) {
+            if (window->IsFullscreen() != on) window->SetFullscreen(on);
+        };
         prefs.displayRate = [&window] {
             SDL_DisplayMode mode;
             int display = SDL_GetWindowDisplayIndex(window->Handle());

@@ -274,9 +274,11 @@ TEST(PauseScreenshotE2E, ThePauseMenuAndTheSettingsScreenShowTheirControls) {
         const char* name;
         bool settings;
         int width, height;
+        bool focus = false;  // the d-pad pressed down twice: the frame on SETTINGS
     };
     for (const Shot& shot : {Shot{"pause-1280x720", false, 1280, 720}, Shot{"pause-1024x768", false, 1024, 768},
-                             Shot{"settings-1280x720", true, 1280, 720}, Shot{"settings-1024x768", true, 1024, 768}}) {
+                             Shot{"settings-1280x720", true, 1280, 720}, Shot{"settings-1024x768", true, 1024, 768},
+                             Shot{"pause-focus-1024x768", false, 1024, 768, true}}) {
         SCOPED_TRACE(shot.name);
         RunFolder f(std::string("shot-") + shot.name);
         FrameScript s;
@@ -284,6 +286,10 @@ TEST(PauseScreenshotE2E, ThePauseMenuAndTheSettingsScreenShowTheirControls) {
             s.OpenSettings(150);
         else
             s.Tap(150, "Escape");
+        if (shot.focus) {
+            s.Tap(170, "PadDown");  // the first press takes the top button, RESUME
+            s.Tap(180, "PadDown");
+        }
         s.Write(f.path() / "script.jsonl");
         Picture p;
         const std::string window = std::to_string(shot.width) + "x" + std::to_string(shot.height);
@@ -297,6 +303,14 @@ TEST(PauseScreenshotE2E, ThePauseMenuAndTheSettingsScreenShowTheirControls) {
             EXPECT_GT(p.CountNear(56, 168, 77, 10), area / 100) << "RESUME";
             EXPECT_GT(p.CountNear(199, 46, 41, 10), area / 100) << "QUIT";
             EXPECT_GT(p.CountNear(255, 204, 51, 20), area / 2000) << "the title";
+            // Between RESUME and RESTART on a 1024x768 window: SETTINGS from y 299 to 363.
+            const Region settingsRing{340, 290, 684, 372}, resumeRing{340, 214, 684, 292};
+            if (shot.focus) {
+                EXPECT_GT(p.CountNear(settingsRing, 255, 204, 51, 20), 3000) << "the gold frame on SETTINGS";
+                EXPECT_LT(p.CountNear(resumeRing, 255, 204, 51, 20), 100) << "and on nothing else";
+            } else if (shot.width == 1024) {
+                EXPECT_LT(p.CountNear(settingsRing, 255, 204, 51, 20), 100) << "no frame before the d-pad";
+            }
         } else {
             EXPECT_GT(p.CountNear(41, 48, 66, 6), area / 6) << "the rows";
             EXPECT_GT(p.CountNear(51, 120, 209, 10), area / 50) << "the step arrows";
