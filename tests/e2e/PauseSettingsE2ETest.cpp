@@ -20,7 +20,9 @@ constexpr Point kResume{960, 332};
 constexpr Point kSettings{960, 454};
 constexpr Point kRestart{960, 576};
 constexpr Point kMenu{960, 698};
+constexpr Point kQuit{960, 820};
 constexpr Point kSettingsBack{960, 902};
+constexpr Point kMenuQuit{587, 65};  // in the menu's top bar, beside the gear
 // A settings row's step back and step on: two columns of six rows.
 constexpr Point StepBack(int column, int row) { return {595.0 + 780.0 * column, 275.0 + 104.0 * row}; }
 constexpr Point StepOn(int column, int row) { return {883.0 + 780.0 * column, 275.0 + 104.0 * row}; }
@@ -160,6 +162,30 @@ TEST(PauseE2E, LeavingForTheMenuFromThePauseMenuKeepsTheStoredLevel) {
     EXPECT_TRUE(run.LastSetting("Level").is_null()) << "nothing rewrote the level";
     SettingsStore store(f.data() / "data" / "settings.db");
     EXPECT_EQ(store.GetInt("Level"), 3);
+}
+
+// QUIT in the menu's top bar and in the pause menu ends the game there and then, with the app's
+// quit event sent as when the window is closed.
+TEST(PauseE2E, TheQuitControlsEndTheGame) {
+    for (const bool fromBattle : {false, true}) {
+        SCOPED_TRACE(fromBattle ? "the pause menu's QUIT" : "the menu's QUIT");
+        RunFolder f(fromBattle ? "quit-battle" : "quit-menu");
+        SeedStore(f, {{"Level", fromBattle ? 2 : 5}, {"MapTut", 3}, {"Territory_1", 1}});
+        FrameScript s;
+        if (fromBattle) {
+            s.Tap(300, "Escape");
+            s.Press(330, kQuit);
+        } else {
+            s.Press(300, kMenuQuit);
+        }
+        GameRun run = Play(f, s, 1200);
+        ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+        ASSERT_FALSE(run.trace.empty());
+        EXPECT_LT(run.trace.back()["frame"].get<long>(), 340) << "the run ended at the press";
+        const std::string quitEvent = fromBattle ? "app_quitLevel2" : "app_quitLevel5";
+        EXPECT_GE(FirstIndex(run, [&](const json& r) { return IsAnalytics(r, "event", quitEvent); }), 0);
+        EXPECT_EQ(run.Scenes().back(), fromBattle ? 3 : 1);
+    }
 }
 
 // RESTART in the pause menu plays the level again from its start, with a full clock that runs.
