@@ -24,29 +24,38 @@ void DragAim::Start(std::string target, double seconds, double now) {
     until_ = now + seconds;
 }
 
+bool DragAim::StepToward(World& world, SceneObject& target, Vec2& step) {
+    Input* input = world.GetSystem<Input>();
+    CameraController* cam = CameraController::instance;
+    if (!input || !cam || !input->GetMouseButton(0)) return false;
+    SceneObject* pivot = cam->coverDemmy.Get();
+    // Yaw per pixel to the right and pitch (down) per pixel down, after the player's sensitivity.
+    const float yawPerPixel = input->AxisScaleX() * cam->cameraSpeed;
+    const float pitchPerPixel = input->AxisScaleY() * cam->cameraSpeed;
+    if (!pivot || yawPerPixel == 0 || pitchPerPixel == 0) return false;
+
+    const Vec3 wanted = cam->PivotAnglesToward(CameraController::AimPointOf(target));
+    const Vec3 now = pivot->transform.EulerAngles();
+    // The aim eases after each move: what is still to come of the earlier moves is not asked again.
+    const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;
+    const float yaw = Wrap180(wanted.y - now.y) - cam->tempX * tail;
+    const float pitch = Wrap180(wanted.x - now.x) - cam->tempY * tail;
+    step = Vec2{yaw / yawPerPixel, pitch / pitchPerPixel};
+    const float length = glm::length(step);
+    if (length > kMaxStepPixels) step *= kMaxStepPixels / length;
+    return true;
+}
+
 void DragAim::BeginFrame(World& world) {
     if (target_.empty()) return;
     if (world.clock.time >= until_) {
         target_.clear();
         return;
     }
-    Input* input = world.GetSystem<Input>();
-    CameraController* cam = CameraController::instance;
     SceneObject* target = world.FindIncludingInactive(target_);
-    if (!input || !cam || !target || !input->GetMouseButton(0)) return;
-    SceneObject* pivot = cam->coverDemmy.Get();
-    const float degreesPerPixel = input->mouseAxisScale * cam->cameraSpeed;
-    if (!pivot || degreesPerPixel <= 0) return;
-
-    const Vec3 wanted = cam->PivotAnglesToward(CameraController::AimPointOf(*target));
-    const Vec3 now = pivot->transform.EulerAngles();
-    // The aim eases after each move: what is still to come of the earlier moves is not asked again.
-    const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;
-    const float yaw = Wrap180(wanted.y - now.y) - cam->tempX * tail;
-    const float pitch = Wrap180(wanted.x - now.x) - cam->tempY * tail;
-    Vec2 step{yaw / degreesPerPixel, pitch / degreesPerPixel};
-    const float length = glm::length(step);
-    if (length > kMaxStepPixels) step *= kMaxStepPixels / length;
+    Vec2 step{0.0f};
+    if (!target || !StepToward(world, *target, step)) return;
+    Input* input = world.GetSystem<Input>();
     const Vec2 from = input->MousePosition();
     const Vec2 at{std::clamp(from.x + step.x, 0.0f, static_cast<float>(Screen::width - 1)),
                   std::clamp(from.y + step.y, 0.0f, static_cast<float>(Screen::height - 1))};

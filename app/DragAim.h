@@ -14,6 +14,10 @@ public:
     /// Pixels a frame at most: about 150 degrees a second at the default sensitivity and 60 fps.
     static constexpr float kMaxStepPixels = 25.0f;
 
+    /// The pointer motion, in pixels, that brings the held aim toward `target` this frame (at most
+    /// kMaxStepPixels); false when there is nothing to steer (no press held, no camera, no target).
+    static bool StepToward(World& world, SceneObject& target, Vec2& step);
+
     void Start(std::string target, double seconds, double now);
     void BeginFrame(World& world) override;
     bool Active() const { return !target_.empty(); }

@@ -9,6 +9,7 @@
 #include "app/DragAim.h"
 #include "app/Notice.h"
 #include "app/ScriptDump.h"
+#include "app/SdlInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/MainThread.h"
@@ -17,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/QualityLevels.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/tween/TweenSystem.h"
@@ -25,6 +27,9 @@
 #include "engine/ui/UISystem.h"
 #include "engine/io/Document.h"
 #include "game/battle/CameraController.h"
+#include "game/battle/PauseMenu.h"
+#include "game/services/Preferences.h"
+#include "game/services/SettingsPanel.h"
 #include "game/services/FrameRateManager.h"
 #include "game/startup/Loader.h"
 
@@ -56,6 +61,8 @@ Runtime::~Runtime() {
     if (world_) world_->DestroyAll();
     if (simulatedClock_) PacingClock::SetCurrent(nullptr);
     world_.reset();
+    SettingsPanel::quitHandler = nullptr;
+    preferences_.reset();
     MainThreadQueue::Get().Clear();
     if (platform_) {
         platform_->Outside().analytics.Recorder().RemoveListener(analyticsListener_);
@@ -86,6 +93,9 @@ bool Runtime::Start() {
 
     std::optional<fs::path> dataOverride;
     if (!options_.dataDir.empty()) dataOverride = fs::path(options_.dataDir);
+    // The player's preferences are not progress: their own store, in the config folder.
+    preferences_ = std::make_unique<Preferences>(std::make_unique<SettingsStore>(
+        Preferences::ConfigFolder(dataOverride) / Preferences::kFileName));
     DataFolder folders(dataOverride);
     const std::string lastCrash = InstallCrashHandler(folders.State().string());
     ServicesOptions so;
@@ -133,9 +143,15 @@ bool Runtime::Start() {
     world_->Scenes().SetBuildList((*build)["scenes"].get<std::vector<std::string>>());
     UseDocumentScenes(*world_, *library_);
     if (options_.staged) UseStagedScene();
+    // The volumes and the mouse hold from the first sound and press; the quality and the frame
+    // cap once the start scene's pacer has read the graphics processor.
+    preferences_->Apply(*world_);
     world_->Scenes().LoadSceneNow(0);
     for (FrameRateManager* pacer : world_->FindObjectsOfType<FrameRateManager>(true))
         pacer->TargetFrameRate = static_cast<float>(options_.fps);
+    preferences_->paceFrames = !deterministic;
+    preferences_->Apply(*world_);
+    SettingsPanel::quitHandler = [this] { quitRequested_ = true; };
     if (options_.staged && !options_.level && Loader::instance) {
         // Straight into the battle, past the menu.
         Loader::instance->isTest = true;
@@ -181,6 +197,7 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     world_->AddSystem(std::make_unique<PhysicsWorld>());
     world_->AddSystem(std::make_unique<UISystem>(*world_));
     world_->AddSystem(std::make_unique<UIPointerInput>());
+    world_->AddSystem(std::make_unique<MenuFocus>());
     world_->AddSystem(std::make_unique<TweenSystem>());
     world_->AddSystem(std::make_unique<AnimationSystem>());
     const bool silent = options_.headless || !options_.screenshot.empty();
@@ -216,6 +233,9 @@ void Runtime::WireTrace() {
             case SettingsChange::Kind::Cleared: trace_.Record("setting", {{"cleared", true}}); break;
         }
     });
+    preferences_->Store().SetListener([this](const SettingsChange& c) {
+        if (c.kind == SettingsChange::Kind::Int) trace_.Record("preference", {{"key", c.key}, {"value", c.intValue}});
+    });
     world_->Scenes().AddLoadedListener([this](int index) { trace_.Record("scene", {{"index", index}}); });
 }
 
@@ -226,6 +246,14 @@ void Runtime::Frame(double seconds) {
     if (world_->clock.timeScale != tracedTimeScale_) {
         tracedTimeScale_ = world_->clock.timeScale;
         trace_.Record("timescale", {{"value", FloatJson(tracedTimeScale_)}});
+    }
+    // The quality level shows as each change of what it asks of the renderer.
+    const QualityLevels& quality = QualityLevels::Current();
+    if (quality.Changes() != tracedQualityChanges_) {
+        tracedQualityChanges_ = quality.Changes();
+        const QualityLevel& q = quality.Settings();
+        trace_.Record("quality", {{"level", quality.Level()}, {"shadows", q.shadows},
+                                  {"particleBudget", q.particleBudget}, {"resolutionScale", FloatJson(q.resolutionScale)}});
     }
     // Without a pacer in the scene the virtual clock still keeps up with the frames.
     if (simulatedClock_) {
@@ -241,7 +269,10 @@ void Runtime::HandleScriptEntry(const nlohmann::json& entry) {
         std::string what = entry["focus"].get<std::string>();
         Loader* loader = Loader::instance;
         if (!loader) return;
-        if (what == "lost") loader->OnApplicationFocus(false);
+        if (what == "lost") {
+            loader->OnApplicationFocus(false);
+            PauseMenu::OnFocusLost();
+        }
         if (what == "gained") loader->OnApplicationFocus(true);
         if (what == "pause") loader->OnApplicationPause(true);
         if (what == "resume") loader->OnApplicationPause(false);
@@ -258,6 +289,11 @@ void Runtime::HandleScriptEntry(const nlohmann::json& entry) {
             Log::Warning("Script: nothing to aim at named " + path);
         else
             CameraController::instance->AimAt(*target);
+    } else if (entry.contains("pad")) {
+        if (padHandler)
+            padHandler(entry);
+        else
+            Log::Warning("Script: no gamepad in this run");
     } else if (entry.contains("quit")) {
         quitRequested_ = true;
     }

@@ -15,6 +15,7 @@ class ScriptedInput;
 class DragAim;
 class SimulatedPacingClock;
 class RenderBackend;
+class Preferences;
 
 /// One run of the game: the platform (store, folders, outside services), the world with the
 /// engine's systems, the trace, and the start scene. Headless, windowed and screenshot runs all
@@ -37,10 +38,14 @@ public:
     /// The app is quitting: the lifecycle events go out.
     void Quit();
     bool QuitRequested() const { return quitRequested_; }
+    /// Takes the script's "pad" lines (a headless run's virtual gamepad); without one they are
+    /// warned about and dropped.
+    std::function<void(const nlohmann::json&)> padHandler;
 
     World& world() { return *world_; }
     Trace& trace() { return trace_; }
     Platform& platform() { return *platform_; }
+    Preferences& preferences() { return *preferences_; }
 
 private:
     void InstallSystems(std::unique_ptr<ScriptedInput> script, const std::string& content);
@@ -50,6 +55,7 @@ private:
     Options options_;
     Trace trace_;
     std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<World> world_;
     ContentLibrary* library_ = nullptr;
     DragAim* dragAim_ = nullptr;
@@ -58,6 +64,7 @@ private:
     int vibrationListener_ = 0;
     std::unique_ptr<SimulatedPacingClock> simulatedClock_;
     long frames_ = 0;
+    int tracedQualityChanges_ = -1;  ///< the quality levels' change count at the last "quality" record
     float tracedTimeScale_ = 1;  ///< the game clock's time scale at the last "timescale" record
     std::unique_ptr<RenderBackend> renderBackend_;
     bool quitRequested_ = false;

@@ -14,33 +14,18 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/VirtualDisplay.h"
 #include "engine/render/Window.h"
+#include "engine/ui/UISystem.h"
+#include "game/battle/CameraController.h"
+#include "game/battle/PauseMenu.h"
+#include "game/services/Preferences.h"
 #include "game/startup/Loader.h"
+#include "game/startup/SettingsKeys.h"
 
 namespace parapet {
 
 namespace {
 
 constexpr long kScreenshotDrawnFrames = 3;
-
-// Rumble on the first game controller that has it; vibration is recorded either way.
-class Rumble {
-public:
-    Rumble() {
-        for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i)
-            if (SDL_IsGameController(i)) controller_ = SDL_GameControllerOpen(i);
-    }
-    ~Rumble() {
-        if (controller_) SDL_GameControllerClose(controller_);
-    }
-    void Vibrate(int ms, float amplitude) {
-        if (!controller_) return;
-        auto strength = static_cast<Uint16>(amplitude * 0xFFFF);
-        SDL_GameControllerRumble(controller_, strength, strength, static_cast<Uint32>(ms));
-    }
-
-private:
-    SDL_GameController* controller_ = nullptr;
-};
 
 }  // namespace
 
@@ -90,13 +75,33 @@ int RunWindowed(const Options& given) {
         }
         runtime.world().AddSystem(std::make_unique<ScreenshotKey>(
             [gl](const std::string& path) { return gl->SaveScreenshot(path); }, PicturesFolder() / "Parapet"));
-        Rumble rumble;
-        runtime.platform().Outside().vibration.SetBackend([&rumble](int ms, float amplitude) { rumble.Vibrate(ms, amplitude); });
+        Preferences& prefs = runtime.preferences();
+        if (!screenshot && !options.fullscreen && prefs.Get(PrefKeys::kFullscreen) == 1) window->SetFullscreen(true);
+        prefs.fullscreenHandler = [&window](bool on) {
+            if (window->IsFullscreen() != on) window->SetFullscreen(on);
+        };
+        prefs.displayRate = [&window] {
+            SDL_DisplayMode mode;
+            int display = SDL_GetWindowDisplayIndex(window->Handle());
+            return display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 60;
+        };
+        prefs.Apply(runtime.world());
+
+        GamepadInput gamepad;
+        gamepad.OpenAll();
+        UISystem* ui = runtime.world().GetSystem<UISystem>();
+        gamepad.pressControl = [ui](const std::string& name) {
+            if (ui) ui->ClickButton(name);
+        };
+        runtime.platform().Outside().vibration.SetBackend([&gamepad, &prefs](int ms, float amplitude) {
+            if (prefs.Get(PrefKeys::kVibration) == 1) gamepad.Rumble(ms, amplitude);
+        });
 
         Input* input = runtime.world().GetSystem<Input>();
         auto forward = [&](const SDL_Event& event) {
             if (Window::IsFullscreenToggle(event)) {
                 window->ToggleFullscreen();
+                prefs.Set(PrefKeys::kFullscreen, window->IsFullscreen() ? 1 : 0);
                 return;
             }
             if (event.type == SDL_WINDOWEVENT) {
@@ -105,6 +110,7 @@ int RunWindowed(const Options& given) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (input) input->ReleaseAll();
                         if (loader) loader->OnApplicationFocus(false);
+                        PauseMenu::OnFocusLost();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (loader) loader->OnApplicationFocus(true);
@@ -124,7 +130,7 @@ int RunWindowed(const Options& given) {
             // from the real size while a fullscreen switch is under way.
             int sdlWidth = 0, sdlHeight = 0;
             SDL_GetWindowSize(window->Handle(), &sdlWidth, &sdlHeight);
-            FeedSdlEvent(*input, event, sdlWidth, sdlHeight);
+            if (!gamepad.Feed(*input, event, sdlWidth, sdlHeight)) FeedSdlEvent(*input, event, sdlWidth, sdlHeight);
         };
 
         const double step = 1.0 / options.fps;
@@ -142,6 +148,13 @@ int RunWindowed(const Options& given) {
             if (screenshot)
                 if (auto* render = runtime.world().GetSystem<RenderSystem>())
                     render->drawFrames = frame + kScreenshotDrawnFrames >= options.frames;
+            if (input) {
+                int sdlWidth = 0, sdlHeight = 0;
+                SDL_GetWindowSize(window->Handle(), &sdlWidth, &sdlHeight);
+                const CameraController* cam = CameraController::instance;
+                const bool onTarget = cam && cam->enemyTrans && prefs.Get(PrefKeys::kAimAssist) == 1;
+                gamepad.Update(*input, dt, sdlWidth, sdlHeight, onTarget);
+            }
             runtime.Frame(dt);
             ++frame;
             if (screenshot && frame >= options.frames) {
@@ -157,6 +170,8 @@ int RunWindowed(const Options& given) {
         }
         runtime.Quit();
         runtime.platform().Outside().vibration.SetBackend(nullptr);
+        prefs.fullscreenHandler = nullptr;
+        prefs.displayRate = nullptr;
     }
     SDL_Quit();
     return code;

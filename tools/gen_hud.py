@@ -35,6 +35,7 @@ DIM = [0.0, 0.0, 0.0, 0.0]
 SHADE = [0.02, 0.03, 0.05, 0.72]
 
 PANEL_REF = "#hud:GamePlayPanel"
+PAUSE_REF = "#hud:PauseMenu"
 RESULTS_REF = "#results:GameOver"
 
 
@@ -255,6 +256,29 @@ def effects():
     ], oid="coins")
     return [fx("GranadeFx", "+ GRENADES READY", ORANGE), fx("AmmoFx", "+ SPECIAL AMMO", BLUE),
             fx("RPGFx", "+ ROCKETS READY", RED), fx("DroneFx", "+ DRONE LAUNCHED", GREEN), coins]
+
+
+def pause_control():
+    # Under the coin and sound panel, clear of the HUD's other controls at every aspect ratio.
+    return button("Pause_Btn", rt((1, 0), (-24, 148), (130, 110)), "PAUSE", call(PAUSE_REF, "Pause"), GREY, 24,
+                  icon="\u275a\u275a")
+
+
+def pause_panel():
+    """The pause menu: a shade over the whole battle that takes every press, and its card."""
+    entries = [  # (object, caption, method, colour)
+        ("Resume_Btn", "\u25b6 RESUME", "Resume", GREEN),
+        ("Settings_Btn", "\u2699 SETTINGS", "OpenSettings", BLUE),
+        ("Restart_Btn", "\u21bb RESTART", "RestartLevel", ORANGE),
+        ("Menu_Btn", "\u2302 MENU", "LeaveToMenu", GREY),
+        ("Quit_Btn", "\u2716 QUIT", "QuitGame", RED),
+    ]
+    buttons = [button(name, rt((0.5, 0), (0, 140 + i * 122), (520, 104), pivot=(0.5, 0)), caption,
+                      call(PAUSE_REF, method), color, 42) for i, (name, caption, method, color) in enumerate(entries)]
+    card = panel("Card", rt((0.5, 0.5), (0, 0), (680, 800)), PANEL_CARD, children=[
+        label("Title", rt((0.5, 0), (0, 30), (600, 90), pivot=(0.5, 0)), "PAUSED", 72, GOLD),
+    ] + buttons)
+    return obj("PauseMenu", stretch(), [image(SHADE, hits=True)], [card], active=False, oid="pausePanel")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -483,7 +507,8 @@ def hud():
     clock = obj("Timer", rt(), [{"type": "TimeCounter", "timeRemaining": 120, "timeText": "#timeText:Text"}],
                 oid="timer")
     controls = obj("Buttons", stretch(), [], buttons, oid="battleButtons")
-    battle_ui = obj("BattleUi", stretch(), [], [top_left(), health_bar(), top_centre(), top_right(), controls],
+    battle_ui = obj("BattleUi", stretch(), [], [top_left(), health_bar(), top_centre(), top_right(), pause_control(),
+                                                 controls],
                     oid="battleUi")
     panel_fields = {
         "timeCounter": "#timer", "crossHairAnim": "#crosshair", "hitAnim": "#hit", "coinCounterAnim": "#coinCounter",
@@ -512,11 +537,13 @@ def hud():
         "granadeCounterText": "#granadeCount:Text", "rpgCounterText": "#rpgCount:Text",
         "airCraftCounterText": "#airStrikeCount:Text",
     }
-    children = [fire_control(), crosshair(), clock] + banners() + [battle_ui] + effects() + [power_up_panel(), results()]
+    children = [fire_control(), crosshair(), clock] + banners() + [battle_ui] + effects() + [power_up_panel(), results(),
+                                                                                   pause_panel()]
     return {
         "id": "hud", "name": "HUD",
         "components": [{"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 0.5},
-                       {"type": "RectTransform"}, {"type": "GamePlayPanel", **panel_fields}],
+                       {"type": "RectTransform"}, {"type": "GamePlayPanel", **panel_fields},
+                       {"type": "PauseMenu", "pausePanel": "#pausePanel"}],
         "children": children,
     }
 

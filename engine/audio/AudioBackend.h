@@ -38,6 +38,8 @@ public:
     /// conversion mid-frame. Optional.
     virtual void Preload(const std::shared_ptr<const AudioClip>& /*clip*/, float /*pitch*/) {}
     /// "null" or "sdl_mixer".
+    /// Holds every voice where it is (true) or lets them go on (false).
+    virtual void SetPaused(bool /*paused*/) {}
     virtual const char* Name() const = 0;
 };
 
@@ -48,6 +50,8 @@ public:
     void Update(int voice, const VoiceMix& mix) override;
     void Stop(int voice) override;
     const char* Name() const override { return "null"; }
+    void SetPaused(bool paused) override { paused_ = paused; }
+    bool Paused() const { return paused_; }
 
     /// Every play so far, oldest first.
     const std::vector<SoundPlay>& Played() const { return played_; }
@@ -65,6 +69,7 @@ private:
     std::vector<SoundPlay> played_;
     std::vector<Active> active_;
     int nextVoice_ = 0;
+    bool paused_ = false;
 };
 
 /// The SDL_mixer backend when the sound device opens, else the null backend after one warning

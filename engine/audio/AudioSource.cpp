@@ -49,6 +49,7 @@ PARAPET_COMPONENT(AudioSource, t) {
         .Field("minDistance", &AudioSource::minDistance)
         .Field("maxDistance", &AudioSource::maxDistance)
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("music", &AudioSource::music)
         .Field("time", &AudioSource::time)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop);

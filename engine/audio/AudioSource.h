@@ -28,6 +28,8 @@ public:
     float minDistance = 1;   ///< metres: full volume up to here
     float maxDistance = 500; ///< metres: attenuation stops growing beyond here
     bool playOnAwake = true;
+    /// Music follows the music volume; every other source the effects volume.
+    bool music = false;
     /// Seconds into the clip (scaled by pitch: a pitch of 2 moves it twice as fast).
     float time = 0;
 

@@ -45,8 +45,25 @@ int AudioSystem::PlayingCount() const {
     return n;
 }
 
+void AudioSystem::SetVolumes(float master, float music, float effects) {
+    masterVolume_ = std::clamp(master, 0.0f, 1.0f);
+    musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+    effectsVolume_ = std::clamp(effects, 0.0f, 1.0f);
+    volumesChanged_ = true;
+}
+
+float AudioSystem::GroupGain(const AudioSource& source) const {
+    return masterVolume_ * (source.music ? musicVolume_ : effectsVolume_);
+}
+
+void AudioSystem::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    backend_->SetPaused(paused);
+}
+
 VoiceMix AudioSystem::MixFor(const AudioSource& source) const {
-    VoiceMix mix{std::clamp(source.volume, 0.0f, 1.0f), 0.0f};
+    VoiceMix mix{std::clamp(source.volume, 0.0f, 1.0f) * GroupGain(source), 0.0f};
     float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
     if (blend <= 0) return mix;
     Vec3 offset = source.transform().Position() - listenerPosition_;
@@ -61,9 +78,10 @@ VoiceMix AudioSystem::MixFor(const AudioSource& source) const {
 }
 
 void AudioSystem::Start(AudioSource& source) {
+    playing_.emplace_back(&source);
+    if (GroupGain(source) <= 0) return;
     SoundPlay play{source.playingClip_->name, source.volume, source.pitch, source.spatialBlend > 0, source.loop};
     source.voice_ = backend_->Play(source.playingClip_, play, MixFor(source));
-    playing_.emplace_back(&source);
     if (playListener_) playListener_(play);
 }
 
@@ -79,6 +97,8 @@ void AudioSystem::Render(World& world) {
     const double dt = world.clock.deltaTime;
     const long frame = world.clock.frameCount;
     UpdateListener(world);
+    const bool remix = volumesChanged_;
+    volumesChanged_ = false;
     for (auto& ref : playing_) {
         AudioSource* s = ref.Get();
         if (!s || !s->playing_) {
@@ -98,7 +118,12 @@ void AudioSystem::Render(World& world) {
             ref.Reset();
             continue;
         }
-        if (s->voice_ >= 0 && s->spatialBlend > 0) backend_->Update(s->voice_, MixFor(*s));
+        if (s->voice_ >= 0 && (remix || s->spatialBlend > 0)) backend_->Update(s->voice_, MixFor(*s));
+        // Music silenced by its volume comes back when the volume does.
+        if (remix && s->voice_ < 0 && s->loop && GroupGain(*s) > 0) {
+            SoundPlay play{s->playingClip_->name, s->volume, s->pitch, s->spatialBlend > 0, s->loop};
+            s->voice_ = backend_->Play(s->playingClip_, play, MixFor(*s));
+        }
     }
     std::erase_if(playing_, [](const Ref<AudioSource>& r) { return !r; });
 }

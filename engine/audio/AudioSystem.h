@@ -48,6 +48,17 @@ public:
         if (clip) backend_->Preload(clip, pitch);
     }
 
+    /// The player's volumes, 0 to 1: the master volume times the music volume for music sources,
+    /// times the effects volume for the others. A change takes effect on the voices playing now.
+    /// A source whose volume comes to 0 starts no voice and is not reported to the play listener:
+    /// it is silent (its clip still runs out on time).
+    void SetVolumes(float master, float music, float effects);
+    /// The gain the player's volumes give `source` (0 to 1).
+    float GroupGain(const AudioSource& source) const;
+    /// Holds every voice while the game is paused, and lets them go on after.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
+
     /// Sources playing now.
     int PlayingCount() const;
 
@@ -68,6 +79,9 @@ private:
     Vec3 listenerPosition_{0};
     Quat listenerRotation_{1, 0, 0, 0};
     std::function<void(const SoundPlay&)> playListener_;
+    float masterVolume_ = 1, musicVolume_ = 1, effectsVolume_ = 1;
+    bool volumesChanged_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace parapet

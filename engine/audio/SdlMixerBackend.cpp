@@ -154,6 +154,13 @@ void SdlMixerBackend::Stop(int voice) {
     Mix_HaltChannel(channel);
 }
 
+void SdlMixerBackend::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 bool SdlMixerBackend::IsSounding(int voice) const {
     int channel = ChannelOf(voice);
     return channel >= 0 && Mix_Playing(channel) != 0;

@@ -32,6 +32,7 @@ public:
     void Update(int voice, const VoiceMix& mix) override;
     void Stop(int voice) override;
     void Preload(const std::shared_ptr<const AudioClip>& clip, float pitch) override { Convert(clip, pitch); }
+    void SetPaused(bool paused) override;
     const char* Name() const override { return "sdl_mixer"; }
 
     /// Whether the voice's channel is still sounding.

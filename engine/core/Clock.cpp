@@ -16,6 +16,11 @@ void Clock::SetRealtimeSource(std::function<double()> source) { realtime_ = std:
 
 void Clock::BeginFrame(double unscaledSeconds) {
     ++frameCount;
+    if (paused) {
+        unscaledDeltaTime = 0;
+        deltaTime = 0;
+        return;
+    }
     double clamped = std::clamp(unscaledSeconds, 0.0, kMaxDeltaTime);
     unscaledDeltaTime = static_cast<float>(unscaledSeconds);
     unscaledTime += unscaledSeconds;

@@ -17,6 +17,10 @@ public:
     double fixedTime = 0;            ///< scaled time of the last fixed step
     float timeScale = 1;             ///< 0 pauses game time; the kill camera uses 0.4 and 0.6
     long frameCount = 0;             ///< frames begun so far; the first frame is 1
+    /// The player paused the game: time stands and both frame lengths read 0, so every step,
+    /// routine, tween and the kill camera's real-time roaming hold still. timeScale is left as it
+    /// is, so a pause in the slow motion resumes in the slow motion.
+    bool paused = false;
 
     /// Real seconds since start. Headless deterministic runs simulate it (see SetRealtimeSource).
     double RealtimeSinceStartup() const;

@@ -18,6 +18,9 @@ std::vector<std::string> BuildKeyNames() {
     for (const char* n : {"Space", "Return", "Escape", "Tab", "Backspace", "Delete", "Left", "Right", "Up",
                           "Down", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
         names.emplace_back(n);
+    for (const char* n : {"PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLeftShoulder", "PadRightShoulder",
+                          "PadUp", "PadDown", "PadLeft", "PadRight", "PadRightTrigger"})
+        names.emplace_back(n);
     return names;
 }
 
@@ -46,8 +49,8 @@ Touch Input::GetTouch(int index) const {
 }
 
 float Input::GetAxis(std::string_view name) const {
-    if (name == "Mouse X") return pointer_.delta.x * mouseAxisScale;
-    if (name == "Mouse Y") return -pointer_.delta.y * mouseAxisScale;
+    if (name == "Mouse X") return pointer_.delta.x * AxisScaleX();
+    if (name == "Mouse Y") return -pointer_.delta.y * AxisScaleY();
     return 0.0f;
 }
 

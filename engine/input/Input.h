@@ -43,6 +43,17 @@ public:
     /// "Mouse X" / "Mouse Y" per pixel of pointer motion, as a desktop engine scales its mouse axes.
     static constexpr float kDefaultMouseAxisScale = 0.1f;
     float mouseAxisScale = kDefaultMouseAxisScale;
+    /// The player's mouse sensitivity on each axis (1 = as shipped), and whether "Mouse Y" is
+    /// turned over (a drag down then reads as a move up).
+    float sensitivityX = 1;
+    float sensitivityY = 1;
+    bool invertY = false;
+    /// What GetAxis multiplies a pixel of motion by: "Mouse X" per pixel to the right, "Mouse Y"
+    /// per pixel UP the screen (negative with invertY).
+    float AxisScaleX() const { return mouseAxisScale * Sensitivity().x; }
+    float AxisScaleY() const { return mouseAxisScale * Sensitivity().y; }
+    /// The player's sensitivity with the invert as a sign: what a finger's motion is scaled by too.
+    Vec2 Sensitivity() const { return {sensitivityX, sensitivityY * (invertY ? -1.0f : 1.0f)}; }
 
     void BeginFrame(World& world) override;
 
@@ -58,8 +69,8 @@ public:
     Vec2 MousePosition() const { return pointer_.position; }
     /// The primary pointer's motion this frame in pixels, y down.
     Vec2 MouseDelta() const { return pointer_.delta; }
-    /// "Mouse X": pointer motion this frame × mouseAxisScale, positive to the right. "Mouse Y": the
-    /// same, positive when the pointer moves UP the screen. Any other name reads 0.
+    /// "Mouse X": pointer motion this frame × AxisScaleX(), positive to the right. "Mouse Y": the
+    /// upward motion × AxisScaleY(). Any other name reads 0.
     float GetAxis(std::string_view name) const;
 
     /// Keys by name, case-sensitive (see KeyNames). Unknown names read as not pressed.
@@ -78,7 +89,9 @@ public:
 
     /// Every key name: "A" to "Z", "Alpha0" to "Alpha9", "F1" to "F12", "Space", "Return",
     /// "Escape", "Tab", "Backspace", "Delete", "Left", "Right", "Up", "Down", "LeftShift",
-    /// "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt".
+    /// "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt", and the game controller's
+    /// buttons as keys: "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLeftShoulder",
+    /// "PadRightShoulder", "PadUp", "PadDown", "PadLeft", "PadRight", "PadRightTrigger".
     static const std::vector<std::string>& KeyNames();
     static bool IsKeyName(std::string_view name) { return KeyIndex(name) >= 0; }
 

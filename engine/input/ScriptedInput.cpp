@@ -7,12 +7,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include <cmath>
+
 #include "engine/input/Input.h"
 
 namespace parapet {
 namespace {
 
-constexpr const char* kKinds[] = {"pointer", "key", "click", "aim", "drag", "dump", "focus", "quit"};
+constexpr const char* kKinds[] = {"pointer", "key", "click", "aim", "drag", "dump", "focus", "quit", "pad"};
 
 bool IsOneOf(const nlohmann::json& v, std::initializer_list<const char*> options) {
     if (!v.is_string()) return false;
@@ -44,7 +46,7 @@ std::string Check(const nlohmann::json& entry) {
         if (!kind.empty()) return fmt::format("has both \"{}\" and \"{}\"; one action per line", kind, k);
         kind = k;
     }
-    if (kind.empty()) return "has no action (pointer, key, click, aim, drag, dump, focus or quit)";
+    if (kind.empty()) return "has no action (pointer, key, click, aim, drag, dump, focus, pad or quit)";
 
     const auto& v = entry[kind];
     if (kind == "pointer") {
@@ -61,6 +63,24 @@ std::string Check(const nlohmann::json& entry) {
     } else if (kind == "focus") {
         if (!IsOneOf(v, {"lost", "gained", "pause", "resume"}))
             return "\"focus\" must be \"lost\", \"gained\", \"pause\" or \"resume\"";
+    } else if (kind == "pad") {
+        if (!IsOneOf(v, {"attach", "detach", "button", "axis", "aim"}))
+            return "\"pad\" must be \"attach\", \"detach\", \"button\", \"axis\" or \"aim\"";
+        if (v == "button" && !(IsOneOf(entry.value("button", nlohmann::json()),
+                                       {"a", "b", "x", "y", "start", "back", "leftshoulder", "rightshoulder", "up",
+                                        "down", "left", "right"}) &&
+                               IsOneOf(entry.value("action", nlohmann::json()), {"press", "release", "tap"})))
+            return "a pad \"button\" line needs \"button\" (a, b, x, y, start, back, leftshoulder, rightshoulder, "
+                   "up, down, left, right) and \"action\" (press, release or tap)";
+        if (v == "axis" && !(IsOneOf(entry.value("axis", nlohmann::json()),
+                                     {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"}) &&
+                             entry.contains("value") && entry["value"].is_number() &&
+                             std::abs(entry["value"].get<double>()) <= 1.0))
+            return "a pad \"axis\" line needs \"axis\" (leftx, lefty, rightx, righty, lefttrigger, righttrigger) "
+                   "and a \"value\" from -1 to 1";
+        if (v == "aim" && !(entry.contains("target") && entry["target"].is_string() && entry.contains("seconds") &&
+                            entry["seconds"].is_number() && entry["seconds"].get<double>() > 0))
+            return "a pad \"aim\" line needs \"target\" (an object) and \"seconds\" above 0";
     } else if (kind == "drag" && entry.contains("seconds") &&
                !(entry["seconds"].is_number() && entry["seconds"].get<double>() > 0)) {
         return "\"seconds\" must be a number above 0";

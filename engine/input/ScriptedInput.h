@@ -19,6 +19,13 @@ namespace parapet {
 ///   {"click": "Start_Btn"}, {"aim": "Soldier_3/Head"}, {"dump": "GameManager"},
 ///   {"drag": "Soldier_3/Head", "seconds": 2} (the held pointer steered onto the object),
 ///   {"focus": "lost" | "gained" | "pause" | "resume"}, {"quit": true}
+///   {"pad": "attach" | "detach"}                 a game controller plugged in or pulled out
+///   {"pad": "button", "button": "start", "action": "press" | "release" | "tap"}   a, b, x, y, start,
+///                                              back, leftshoulder, rightshoulder, up, down, left, right
+///   {"pad": "axis", "axis": "righttrigger", "value": 1}   leftx, lefty, rightx, righty (-1..1, y
+///                                              down), lefttrigger, righttrigger (0..1)
+///   {"pad": "aim", "target": "Soldier_3/Head", "seconds": 2}   the right stick steered onto the
+///                                              object while the trigger is held
 /// Blank lines and lines starting with '#' are skipped.
 ///
 /// A WorldSystem that must be added before Input: in its BeginFrame it applies, in file order,
@@ -37,7 +44,7 @@ public:
     static std::unique_ptr<ScriptedInput> Parse(std::string_view text, std::string& error,
                                                 std::string_view sourceName = "script");
 
-    /// Receives the click, aim, dump, focus and quit lines when they are due.
+    /// Receives the click, aim, dump, focus, pad and quit lines when they are due.
     void SetHandler(Handler handler) { handler_ = std::move(handler); }
 
     void BeginFrame(World& world) override;

@@ -195,7 +195,8 @@ void CameraController::OnFrame() {
     GameManager* gm = GameManager::instance;
     PlayerMovement* player = Player();
     Input* input = world().GetSystem<Input>();
-    if (input && gm && !(player && player->ReloadingGun) && !gm->isTransition && !gm->isWaveOver &&
+    // The pause menu's presses are not the battlefield's.
+    if (input && gm && !world().clock.paused && !(player && player->ReloadingGun) && !gm->isTransition && !gm->isWaveOver &&
         !gm->ReadyToSpecialWeapon && !gm->PlayerHide && gm->isGameIn) {
         if (input->GetMouseButton(0))
             MouseButtonDown();
@@ -218,8 +219,10 @@ void CameraController::MouseButtonDown() {
         if (input && battle::TouchAim()) {
             for (int i = 0; i < input->TouchCount(); ++i) {
                 const Touch touch = input->GetTouch(i);
-                if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary)
-                    AimStep(touch.deltaPosition.x * movementMultipler, -touch.deltaPosition.y * movementMultipler);
+                if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
+                    const Vec2 moved = touch.deltaPosition * input->Sensitivity();
+                    AimStep(moved.x * movementMultipler, -moved.y * movementMultipler);
+                }
             }
         } else if (input) {
             AimStep(input->GetAxis("Mouse X") * cameraSpeed, -input->GetAxis("Mouse Y") * cameraSpeed);

@@ -148,7 +148,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnFrame() {
     Input* input = world().GetSystem<Input>();
-    if (!input || !Platform::DevMode()) return;
+    if (!input || !Platform::DevMode() || world().clock.paused) return;
     if (input->GetKeyDown("D"))
         if (CameraController* cam = Cam()) cam->PlayerDeath();
     if (input->GetKeyDown("N")) {

@@ -147,7 +147,7 @@ void PlayerMovement::ShowHealth() {
 
 void PlayerMovement::OnLateFrame() {
     Input* input = world().GetSystem<Input>();
-    if (!input) return;
+    if (!input || world().clock.paused) return;
 
     const bool dev = Platform::DevMode();
     if (dev && input->GetKeyDown("S")) {
@@ -184,8 +184,10 @@ void PlayerMovement::OnLateFrame() {
     if (TouchAim()) {
         for (int i = 0; i < input->TouchCount(); ++i) {
             const Touch touch = input->GetTouch(i);
-            if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary)
-                turn(touch.deltaPosition.x * movementMultipler, -touch.deltaPosition.y * movementMultipler);
+            if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
+                const Vec2 moved = touch.deltaPosition * input->Sensitivity();
+                turn(moved.x * movementMultipler, -moved.y * movementMultipler);
+            }
         }
     } else {
         turn(input->GetAxis("Mouse X") * cameraSpeed, -input->GetAxis("Mouse Y") * cameraSpeed);

@@ -30,6 +30,8 @@ void AudioManager::OnCreate() {
         music->spatialBlend = 0;
         bgmSource = music;
     }
+    // The music follows the player's music volume, the one-shots the effects volume.
+    bgmSource->music = true;
     // Converting the clips for the sound device now spares the first shot of a fight a hitch.
     if (auto* audio = world().GetSystem<AudioSystem>()) {
         for (const std::string* name : {&granadeSFX, &deathSFX, &coinSFX, &reloadSFX, &gameOverSFX, &rpgLaunchSFX,

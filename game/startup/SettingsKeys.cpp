@@ -35,4 +35,36 @@ const std::vector<KeyInfo>& AllKeys() {
     return keys;
 }
 
+namespace {
+std::vector<int> Steps(int from, int to, int step) {
+    std::vector<int> v;
+    for (int i = from; i <= to; i += step) v.push_back(i);
+    return v;
+}
+}  // namespace
+
+const std::vector<PrefInfo>& AllPrefs() {
+    static const std::vector<PrefInfo> prefs = {
+        {PrefKeys::kSensitivityX, 100, Steps(25, 300, 25), "mouse and stick sensitivity across, percent"},
+        {PrefKeys::kSensitivityY, 100, Steps(25, 300, 25), "mouse and stick sensitivity up and down, percent"},
+        {PrefKeys::kInvertY, 0, {0, 1}, "1: a drag down aims up"},
+        {PrefKeys::kAimAssist, 1, {0, 1}, "1: the gamepad's aim slows over an enemy"},
+        {PrefKeys::kMasterVolume, 100, Steps(0, 100, 10), "volume of everything, percent"},
+        {PrefKeys::kMusicVolume, 80, Steps(0, 100, 10), "music volume, percent"},
+        {PrefKeys::kEffectsVolume, 100, Steps(0, 100, 10), "sound effects volume, percent"},
+        {PrefKeys::kVibration, 1, {0, 1}, "1: rumble and vibration on"},
+        {PrefKeys::kQuality, 0, {0, 1, 2, 3, 4}, "0: picked from the graphics processor; 1 to 4: that level"},
+        {PrefKeys::kFrameCap, 60, {30, 60, 120, 0}, "frames per second at most; 0: the display's rate"},
+        {PrefKeys::kFullscreen, 0, {0, 1}, "1: fullscreen"},
+        {PrefKeys::kPauseOnFocusLoss, 1, {0, 1}, "1: the battle pauses when the window loses focus"},
+    };
+    return prefs;
+}
+
+const PrefInfo* FindPref(std::string_view key) {
+    for (const PrefInfo& p : AllPrefs())
+        if (p.key == key) return &p;
+    return nullptr;
+}
+
 }  // namespace parapet

@@ -47,4 +47,34 @@ struct KeyInfo {
 /// The table of every stored key (the numbered families with their first and last member).
 const std::vector<KeyInfo>& AllKeys();
 
+/// The player's preferences. They are not progress: they live in their own store (see
+/// Preferences), which a new app version leaves alone. Every one is an int.
+namespace PrefKeys {
+inline constexpr const char* kSensitivityX = "SensitivityX";
+inline constexpr const char* kSensitivityY = "SensitivityY";
+inline constexpr const char* kInvertY = "InvertY";
+inline constexpr const char* kAimAssist = "AimAssist";
+inline constexpr const char* kMasterVolume = "MasterVolume";
+inline constexpr const char* kMusicVolume = "MusicVolume";
+inline constexpr const char* kEffectsVolume = "EffectsVolume";
+inline constexpr const char* kVibration = "Vibration";
+inline constexpr const char* kQuality = "Quality";
+inline constexpr const char* kFrameCap = "FrameCap";
+inline constexpr const char* kFullscreen = "Fullscreen";
+inline constexpr const char* kPauseOnFocusLoss = "PauseOnFocusLoss";
+}  // namespace PrefKeys
+
+struct PrefInfo {
+    std::string key;
+    int defaultValue;
+    /// The values the settings screen steps through, in order (a range is min, max and step).
+    std::vector<int> choices;
+    std::string meaning;
+};
+
+/// Every preference with its default and its choices.
+const std::vector<PrefInfo>& AllPrefs();
+/// The entry of `key`; nullptr for a key that is not a preference.
+const PrefInfo* FindPref(std::string_view key);
+
 }  // namespace parapet

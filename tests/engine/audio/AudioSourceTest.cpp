@@ -177,6 +177,37 @@ TEST_F(AudioFixture, ListenerIsTheMainCameraUnlessAnObjectIsGiven) {
     EXPECT_NEAR(null->MixOf(s->Voice())->pan, -1, 1e-4);
 }
 
+TEST_F(AudioFixture, ThePlayersVolumesScaleMusicAndEffectsApartAndAZeroStartsNoVoice) {
+    std::vector<std::string> heard;
+    audio->SetPlayListener([&](const SoundPlay& p) { heard.push_back(p.name); });
+    AudioSource* music = MakeSource(ClipOf(5, "Music"));
+    music->music = true;
+    music->loop = true;
+    music->volume = 0.5f;
+    AudioSource* shot = MakeSource(ClipOf(5, "Shot"));
+    music->Play();
+    shot->Play();
+    audio->SetVolumes(0.5f, 0.8f, 0.6f);
+    w.Step();
+    EXPECT_NEAR(null->MixOf(music->Voice())->gain, 0.5f * 0.5f * 0.8f, 1e-5) << "voices playing now follow at once";
+    EXPECT_NEAR(null->MixOf(shot->Voice())->gain, 0.5f * 0.6f, 1e-5);
+
+    audio->SetVolumes(1, 0, 0);
+    w.Step();
+    AudioSource* second = MakeSource(ClipOf(5, "Shot2"));
+    second->Play();
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_EQ(second->Voice(), -1) << "an effect at volume 0 is silent";
+    EXPECT_EQ(heard, (std::vector<std::string>{"Music", "Shot"}));
+    music->Stop();
+    music->Play();
+    EXPECT_EQ(music->Voice(), -1);
+    audio->SetVolumes(1, 1, 0);
+    w.Step();
+    EXPECT_GE(music->Voice(), 0) << "music silenced by its volume comes back with it";
+    EXPECT_EQ(second->Voice(), -1);
+}
+
 TEST(AudioWithoutSystem, SourcePlaysSilentlyAndOneShotStillCleansUp) {
     test::TestWorld w;
     AudioSource* s = OneShotAudio::PlayClip2D(w.world(), ClipOf(0.25f), 0.3f, 1);

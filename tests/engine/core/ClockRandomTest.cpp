@@ -48,5 +48,26 @@ TEST(Clock, FixedStepsFollowScaledTimeAndDeltaIsClamped) {
     EXPECT_FLOAT_EQ(world.clock.unscaledDeltaTime, 2.0f);
 }
 
+TEST(Clock, APauseStopsBothTimesAndKeepsTheSlowMotionsScale) {
+    World world;
+    auto* f = world.CreateObject("f")->AddComponent<FixedCounter>();
+    world.clock.timeScale = 0.4f;
+    world.Frame(0.1);
+    const double time = world.clock.time, unscaled = world.clock.unscaledTime;
+    const int fixed = f->fixed;
+    world.clock.paused = true;
+    for (int i = 0; i < 30; ++i) world.Frame(0.1);
+    EXPECT_EQ(world.clock.deltaTime, 0.0f);
+    EXPECT_EQ(world.clock.unscaledDeltaTime, 0.0f) << "the kill camera's real-time roaming stands too";
+    EXPECT_EQ(world.clock.time, time);
+    EXPECT_EQ(world.clock.unscaledTime, unscaled);
+    EXPECT_EQ(f->fixed, fixed);
+    EXPECT_FLOAT_EQ(world.clock.timeScale, 0.4f);
+    world.clock.paused = false;
+    world.Frame(0.1);
+    EXPECT_FLOAT_EQ(world.clock.deltaTime, 0.04f) << "the slow motion goes on after the pause";
+    EXPECT_FLOAT_EQ(world.clock.unscaledDeltaTime, 0.1f);
+}
+
 }  // namespace
 }  // namespace parapet

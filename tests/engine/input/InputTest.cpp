@@ -89,6 +89,27 @@ TEST_F(InputTest, MouseAxesScaleMotionAndPointYUp) {
     EXPECT_EQ(input->GetAxis("Mouse X"), 0.0f);
 }
 
+TEST_F(InputTest, SensitivityScalesEachAxisAndInvertTurnsYOver) {
+    struct Case {
+        float sx, sy;
+        bool invert;
+        float axisX, axisY;  // per pixel right and per pixel up
+    };
+    for (const Case& c : {Case{1, 1, false, 1, 1}, Case{2, 0.5f, false, 2, 0.5f}, Case{1, 1.5f, true, 1, -1.5f}}) {
+        input->sensitivityX = c.sx;
+        input->sensitivityY = c.sy;
+        input->invertY = c.invert;
+        input->InjectPointer(PointerKind::Move, {100, 100});
+        Frame();
+        input->InjectPointer(PointerKind::Move, {110, 120});  // right 10, down 20
+        Frame();
+        const float k = Input::kDefaultMouseAxisScale;
+        EXPECT_FLOAT_EQ(input->GetAxis("Mouse X"), 10 * k * c.axisX);
+        EXPECT_FLOAT_EQ(input->GetAxis("Mouse Y"), -20 * k * c.axisY) << "a drag down reads up when inverted";
+        EXPECT_FLOAT_EQ(input->AxisScaleY(), k * c.axisY);
+    }
+}
+
 struct TouchEvent {
     TouchPhase phase;
     Vec2 at;
@@ -235,7 +256,8 @@ TEST_F(InputTest, KeysPressHoldRelease) {
 }
 
 TEST_F(InputTest, KeyNamesAndUnknownKeys) {
-    for (const char* name : {"D", "N", "S", "Space", "Escape", "F11", "Return", "Left", "Right", "Up", "Down", "Alpha1"})
+    for (const char* name : {"D", "N", "S", "Space", "Escape", "F11", "Return", "Left", "Right", "Up", "Down", "Alpha1",
+                             "PadStart", "PadA", "PadB", "PadRightTrigger", "PadLeftShoulder"})
         EXPECT_TRUE(Input::IsKeyName(name)) << name;
     EXPECT_FALSE(Input::IsKeyName("space"));
     EXPECT_FALSE(Input::IsKeyName("F13"));

@@ -48,6 +48,10 @@ TEST(ScriptedInputParse, BadLinesNameTheirLine) {
         {"{\"at\": 1, \"focus\": \"away\"}", "script:1: \"focus\" must be"},
         {"{\"at\": 1, \"click\": 5}", "script:1: \"click\" must name an object"},
         {"[1, 2]", "script:1: a line must be a JSON object"},
+        {"{\"at\": 1, \"pad\": \"shake\"}", "script:1: \"pad\" must be"},
+        {"{\"at\": 1, \"pad\": \"button\", \"button\": \"z\", \"action\": \"tap\"}", "script:1: a pad \"button\" line"},
+        {"{\"at\": 1, \"pad\": \"axis\", \"axis\": \"rightx\", \"value\": 2}", "script:1: a pad \"axis\" line"},
+        {"{\"at\": 1, \"pad\": \"aim\", \"target\": \"Soldier_0\"}", "script:1: a pad \"aim\" line"},
     };
     for (const auto& [text, expected] : cases) {
         std::string error;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
 #include "engine/math/MathUtil.h"
 #include "game/battle/Gun.h"
 #include "game/battle/HideObject.h"
+#include "game/battle/PauseMenu.h"
 #include "game/battle/WaveTransition.h"
 #include "support/TestWorld.h"
 
@@ -24,6 +27,41 @@ TEST(HideObjectTest, SwitchesItselfOffAfterItsTimerEachTimeItIsShown) {
     EXPECT_TRUE(banner->ActiveSelf());
     w.RunFor(0.1);
     EXPECT_FALSE(banner->ActiveSelf());
+}
+
+TEST(PauseMenuTest, EscapeHoldsTheClockAndTheSoundAndLeavingTheSceneLetsThemGo) {
+    test::TestWorld w;
+    auto input = std::make_unique<Input>();
+    Input* keys = input.get();
+    w.world().AddSystem(std::move(input));
+    auto backend = std::make_unique<NullAudioBackend>();
+    NullAudioBackend* sound = backend.get();
+    w.world().AddSystem(std::make_unique<AudioSystem>(std::move(backend)));
+    ASSERT_TRUE(w.Load(R"({"objects": [{"name": "HUD", "components": [{"type": "PauseMenu", "pausePanel": "#menu"}],
+        "children": [{"id": "menu", "name": "Menu", "active": false}]}]})"));
+    w.world().clock.timeScale = 0.4f;  // in the kill camera's slow motion
+    w.Step();
+    auto tap = [&](const char* key) {
+        keys->InjectKey(key, true);
+        w.Step();
+        keys->InjectKey(key, false);
+        w.Step();
+    };
+    tap("Escape");
+    EXPECT_TRUE(w.world().clock.paused);
+    EXPECT_TRUE(sound->Paused());
+    EXPECT_TRUE(w.Find("HUD/Menu")->ActiveSelf());
+    tap("PadB");  // B backs out as Escape does
+    EXPECT_FALSE(w.world().clock.paused);
+    EXPECT_FALSE(sound->Paused());
+    EXPECT_FALSE(w.Find("HUD/Menu")->ActiveSelf());
+    EXPECT_FLOAT_EQ(w.world().clock.timeScale, 0.4f);
+    tap("PadStart");
+    ASSERT_TRUE(w.world().clock.paused);
+    w.world().Destroy(w.Find("HUD"));
+    w.Step();
+    EXPECT_FALSE(w.world().clock.paused) << "the next scene does not stand still";
+    EXPECT_FALSE(sound->Paused());
 }
 
 TEST(GunTest, SpecialAmmoStopsTheGunsOwnAnimations) {

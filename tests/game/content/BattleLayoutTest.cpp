@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "game/battle/GameManager.h"
+#include "game/battle/PauseMenu.h"
+#include "game/services/SettingsPanel.h"
 #include "game/hud/GameOver.h"
 #include "game/hud/GamePlayPanel.h"
 #include "game/startup/Loader.h"
@@ -65,6 +67,20 @@ TEST_F(BattleScreenLayout, TheBattleAtItsStart) {
     ASSERT_NO_FATAL_FAILURE(OpenLevel(7));
     ASSERT_TRUE(GamePlayPanel::instance->fireButton->ActiveInHierarchy());
     ExpectCleanLayout("the battle at its start");
+}
+
+TEST_F(BattleScreenLayout, ThePauseMenuAndTheSettingsOverTheBattle) {
+    ASSERT_NO_FATAL_FAILURE(OpenLevel(7));
+    ASSERT_NE(PauseMenu::instance, nullptr);
+    PauseMenu::instance->Pause();
+    w.Step();
+    ASSERT_TRUE(PauseMenu::instance->pausePanel->ActiveInHierarchy());
+    ExpectCleanLayout("the pause menu");
+    PauseMenu::instance->OpenSettings();
+    w.Step();
+    ASSERT_TRUE(SettingsPanel::Instance() && SettingsPanel::Instance()->IsOpen());
+    ExpectCleanLayout("the settings screen over the pause menu");
+    PauseMenu::instance->Resume();
 }
 
 TEST_F(BattleScreenLayout, ThePowerUpChoice) {

@@ -74,6 +74,11 @@ TEST_F(ShippedScreenLayout, TheMenuOnItsMapScreen) {
     ASSERT_NO_FATAL_FAILURE(RunUntilTheMenuShows());
     ASSERT_TRUE(w.Find("MainMenu/MapScreen")->ActiveInHierarchy());
     ExpectCleanLayout("the menu's map screen");
+    // The top bar's gear opens the settings screen over the menu.
+    w.Get<Button>("MainMenu/TopBar/Settings_Btn")->Click();
+    w.Step();
+    ASSERT_TRUE(w.Find("Settings/Screen")->ActiveInHierarchy());
+    ExpectCleanLayout("the settings screen over the menu");
 }
 
 TEST_F(ShippedScreenLayout, TheMenuOnItsArmoryScreen) {
