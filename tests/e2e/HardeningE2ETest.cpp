@@ -7,6 +7,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -195,7 +196,9 @@ struct Chain {
 // gun file parses, and the next start removes the temporary files the kills left.
 TEST(HardeningE2E, KillsAtRandomMomentsLoseNothing) {
     constexpr int kChains = 8;
-    constexpr int kKillsPerChain = 15;
+    // PARAPET_KILL_ROUNDS asks for a longer soak (each round kills every chain once).
+    const char* rounds = std::getenv("PARAPET_KILL_ROUNDS");
+    const int kKillsPerChain = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 15;
     std::mt19937 random(20261225);
     std::vector<json> script;
     const double end = WinLevelOne(script, 2.0);
@@ -283,7 +286,7 @@ TEST(HardeningE2E, KillsAtRandomMomentsLoseNothing) {
         EXPECT_EQ(after.exitCode, 0) << after.stderrText;
         EXPECT_EQ(TempFiles(c.folder->data() / "data"), std::vector<std::string>{}) << c.folder->path();
     }
-    EXPECT_GE(kills, 100);
+    EXPECT_GE(kills, kKillsPerChain * kChains * 5 / 6);
     EXPECT_GE(writes, 400) << "the kills must fall among the game's writes";
 }
 
