@@ -57,6 +57,9 @@ std::string UnusableFolder(const std::filesystem::path& dir) {
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) return ec ? ec.message() : "it is not a folder";
     if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    for (const char* sub : {"data", "cache", "state"})
+        if (fs::exists(dir / sub, ec) && !fs::is_directory(dir / sub, ec))
+            return (dir / sub).string() + " is not a folder";
     return "";
 }
 

@@ -39,6 +39,8 @@ int Lines(const std::string& text) { return static_cast<int>(std::count(text.beg
 TEST(HardeningE2E, UnusableArgumentsAndContentGiveOneErrorLine) {
     RunFolder f("unusable");
     std::ofstream(f.path() / "a-file") << "x";
+    fs::create_directories(f.path() / "blocked");
+    std::ofstream(f.path() / "blocked" / "data") << "x";
     fs::create_directories(f.path() / "content" / "scenes");
     std::ofstream(f.path() / "content" / "scenes" / "build.json") << R"({"scenes": [1, 2, 3]})";
     fs::create_directories(f.path() / "empty" / "scenes");
@@ -51,6 +53,7 @@ TEST(HardeningE2E, UnusableArgumentsAndContentGiveOneErrorLine) {
         {{"--headless", "--window", "1280x0"}, "--window"},
         {{"--headless", "--data-dir", (f.path() / "a-file").string()}, "--data-dir"},
         {{"--headless", "--data-dir", (f.path() / "a-file" / "below").string()}, "--data-dir"},
+        {{"--headless", "--data-dir", (f.path() / "blocked").string()}, "blocked/data is not a folder"},
         {{"--headless", "--data-dir", f.data().string(), "--content", (f.path() / "content").string()},
          "build.json: /scenes/0 wants a scene name, not the number 1"},
         {{"--headless", "--data-dir", f.data().string(), "--content", (f.path() / "empty").string()},
