@@ -9,6 +9,11 @@
 
 namespace parapet {
 
+namespace {
+/// The smallest window side in which the screens can still be laid out.
+constexpr int kMinWindowSide = 64;
+}  // namespace
+
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options o;
     CLI::App app{"Parapet: a 3D cover shooter.", "parapet"};
@@ -61,6 +66,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         }
         o.windowWidth = std::stoi(w);
         o.windowHeight = std::stoi(h);
+        if (o.windowWidth < kMinWindowSide || o.windowHeight < kMinWindowSide) {
+            std::fprintf(stderr, "parapet: error: --window wants each side at least %d pixels, not \"%s\"\n",
+                         kMinWindowSide, window.c_str());
+            exitCode = 2;
+            return std::nullopt;
+        }
     }
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
     if (o.headless && !o.screenshot.empty()) {

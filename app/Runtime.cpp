@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/CrashHandler.h"
@@ -26,6 +30,7 @@
 #include "engine/ui/UIPointerInput.h"
 #include "engine/ui/UISystem.h"
 #include "engine/io/Document.h"
+#include "engine/store/Files.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/PauseMenu.h"
 #include "game/services/Preferences.h"
@@ -51,6 +56,34 @@ std::string ContentDirectory(const std::string& given) {
     }
     return PARAPET_DEFAULT_CONTENT_DIR;
 }
+// Why a --data-dir folder cannot hold the game's data ("" when it can): it must be, or become, a
+// folder this process may write in.
+std::string UnusableFolder(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) return ec ? ec.message() : "it is not a folder";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    for (const char* sub : {"data", "cache", "state"})
+        if (fs::exists(dir / sub, ec) && !fs::is_directory(dir / sub, ec))
+            return (dir / sub).string() + " is not a folder";
+    return "";
+}
+
+// The scene list of build.json, or why it cannot be used.
+std::string BuildList(const Json* build, std::vector<std::string>& scenes) {
+    if (!build) return "cannot be read (see the log)";
+    if (!build->is_object() || !build->contains("scenes")) return "has no scene list (\"scenes\")";
+    const Json& list = (*build)["scenes"];
+    if (!list.is_array() || list.empty()) return "/scenes wants a list of scene names, not " + DescribeJson(list);
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string() || list[i].get<std::string>().empty())
+            return fmt::format("/scenes/{} wants a scene name, not {}", i, DescribeJson(list[i]));
+        scenes.push_back(list[i].get<std::string>());
+    }
+    return "";
+}
+
 }  // namespace
 
 Runtime::Runtime(const Options& options) : options_(options) {}
@@ -84,6 +117,11 @@ bool Runtime::Start() {
         return false;
     }
     trace_.KeepInMemory(false);
+    // The log reaches the trace before anything can go wrong with the folders or the store.
+    logListener_ = Log::AddListener([this](LogLevel level, const std::string& text) {
+        if (!trace_.Active()) return;
+        trace_.Record("log", {{"level", LogLevelName(level)}, {"text", text}});
+    });
     if (options_.headless) {
         Log::SetEcho(false);
         // No window: the UI is laid out and pressed at the size a window would have.
@@ -92,7 +130,14 @@ bool Runtime::Start() {
     }
 
     std::optional<fs::path> dataOverride;
-    if (!options_.dataDir.empty()) dataOverride = fs::path(options_.dataDir);
+    if (!options_.dataDir.empty()) {
+        dataOverride = fs::path(options_.dataDir);
+        if (std::string problem = UnusableFolder(*dataOverride); !problem.empty()) {
+            std::fprintf(stderr, "parapet: error: --data-dir %s cannot be used: %s\n", options_.dataDir.c_str(),
+                         problem.c_str());
+            return false;
+        }
+    }
     // The player's preferences are not progress: their own store, in the config folder.
     preferences_ = std::make_unique<Preferences>(std::make_unique<SettingsStore>(
         Preferences::ConfigFolder(dataOverride) / Preferences::kFileName));
@@ -106,7 +151,13 @@ bool Runtime::Start() {
     auto services = std::make_unique<Services>(so);
     if (!options_.gpuName.empty()) services->device.SetGpuName(options_.gpuName);
     services->device.SetDevMode(options_.dev);
+    if (int removed = RemoveStaleTempFiles(folders.Data()))
+        Log::Info(fmt::format("Removed {} temporary files left by an interrupted write in {}", removed,
+                              folders.Data().string()));
     auto store = std::make_unique<SettingsStore>(folders.Data() / "settings.db");
+    // Said in every mode, headless runs included, where the log is not echoed.
+    if (!store->Problem().empty()) ReportStoreProblem(store->Problem());
+    store->SetProblemListener([this](const std::string& problem) { ReportStoreProblem(problem); });
     platform_ = std::make_unique<Platform>(std::move(store), std::move(folders),
                                            TextAssets(TextAssets::DefaultRoot(content)), std::move(services));
 
@@ -135,18 +186,19 @@ bool Runtime::Start() {
     world_->AddSystem(std::make_unique<DevCrashKey>());
     WireTrace();
 
-    const Json* build = library_->Load("scenes/build");
-    if (!build || !build->contains("scenes")) {
-        std::fprintf(stderr, "parapet: error: %s/scenes/build.json has no scene list\n", content.c_str());
+    std::vector<std::string> scenes;
+    if (std::string problem = BuildList(library_->Load("scenes/build"), scenes); !problem.empty()) {
+        std::fprintf(stderr, "parapet: error: %s/scenes/build.json: %s\n", content.c_str(), problem.c_str());
         return false;
     }
-    world_->Scenes().SetBuildList((*build)["scenes"].get<std::vector<std::string>>());
+    world_->Scenes().SetBuildList(std::move(scenes));
     UseDocumentScenes(*world_, *library_);
     if (options_.staged) UseStagedScene();
     // The volumes and the mouse hold from the first sound and press; the quality and the frame
     // cap once the start scene's pacer has read the graphics processor.
     preferences_->Apply(*world_);
     world_->Scenes().LoadSceneNow(0);
+    if (!storeProblem_.empty()) ShowStoreNotice();
     for (FrameRateManager* pacer : world_->FindObjectsOfType<FrameRateManager>(true))
         pacer->TargetFrameRate = static_cast<float>(options_.fps);
     preferences_->paceFrames = !deterministic;
@@ -211,11 +263,20 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     world_->AddSystem(std::make_unique<RenderSystem>(std::move(renderBackend_)));
 }
 
+void Runtime::ReportStoreProblem(const std::string& problem) {
+    storeProblem_ = problem;
+    std::fprintf(stderr, "parapet: warning: progress will not be saved: %s\n", problem.c_str());
+    trace_.Record("store", {{"saved", false}, {"problem", problem}});
+    if (world_ && library_) ShowStoreNotice();
+}
+
+void Runtime::ShowStoreNotice() {
+    // Players see it in a window; headless runs have the stderr line and the trace.
+    if (options_.headless || storeNotice_) return;
+    storeNotice_ = Instantiate(TemplateRef{"templates/StoreNotice"});
+}
+
 void Runtime::WireTrace() {
-    logListener_ = Log::AddListener([this](LogLevel level, const std::string& text) {
-        if (!trace_.Active()) return;
-        trace_.Record("log", {{"level", LogLevelName(level)}, {"text", text}});
-    });
     analyticsListener_ = platform_->Outside().analytics.Recorder().AddListener([this](const AnalyticsRecord& r) {
         if (!trace_.Active()) return;
         trace_.Record("analytics", {{"service", r.service}, {"name", r.name}, {"params", r.params}});

@@ -46,11 +46,17 @@ public:
     Trace& trace() { return trace_; }
     Platform& platform() { return *platform_; }
     Preferences& preferences() { return *preferences_; }
+    /// Why progress is not being saved ("" while it is): for a notice on screen.
+    const std::string& StoreProblem() const { return storeProblem_; }
 
 private:
     void InstallSystems(std::unique_ptr<ScriptedInput> script, const std::string& content);
     void UseStagedScene();
     void WireTrace();
+    /// Says on stderr and in the trace that progress will not be saved, and why.
+    void ReportStoreProblem(const std::string& problem);
+    /// The "Progress will not be saved" strip at the top of every screen of a windowed run.
+    void ShowStoreNotice();
 
     Options options_;
     Trace trace_;
@@ -69,6 +75,8 @@ private:
     std::unique_ptr<RenderBackend> renderBackend_;
     bool quitRequested_ = false;
     bool quitSent_ = false;
+    std::string storeProblem_;
+    Ref<SceneObject> storeNotice_;
 };
 
 }  // namespace parapet

@@ -21,6 +21,10 @@ public:
     void KeepInMemory(bool on) { keep_ = on; }
     /// Whether records go anywhere: listeners skip building a record's members when they do not.
     bool Active() const { return file_ != nullptr || keep_; }
+    /// The most bytes written to the file; the record that would pass it is replaced by one last
+    /// line saying that the trace was cut, and later records are left out of the file.
+    void SetSizeCap(long long bytes) { cap_ = bytes; }
+    static constexpr long long kDefaultSizeCap = 256LL << 20;
 
     /// Records an event of `kind` with the given members at the current frame and game time.
     void Record(const std::string& kind, nlohmann::json members);
@@ -31,6 +35,9 @@ public:
 private:
     std::FILE* file_ = nullptr;
     bool keep_ = true;
+    long long cap_ = kDefaultSizeCap;
+    long long written_ = 0;
+    bool cut_ = false;
     std::vector<nlohmann::json> records_;
 };
 

@@ -30,8 +30,25 @@ bool SafeName(std::string_view name) {
 }
 
 Vec3 ReadVec3(const Json& j, Vec3 fallback) {
-    if (!j.is_array() || j.size() < 3) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    if (!j.is_array() || j.size() < 3)
+        throw ContentValueError("wants a list of 3 numbers, not " + DescribeJson(j));
+    Vec3 v = fallback;
+    for (size_t i = 0; i < 3; ++i) v[static_cast<int>(i)] = ContentEntry(j, i, ContentFloat);
+    return v;
+}
+
+/// A member name as a JSON pointer segment ("~" and "/" escaped).
+std::string Segment(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
 }
 
 class Builder {
@@ -39,7 +56,15 @@ public:
     Builder(World& world, ContentLibrary& library) : world_(world), library_(library) {}
 
     SceneObject* Object(const Json& doc, SceneObject* parent, LoadScope& scope, int depth);
+    /// Builds each object of the list `doc[member]` (a content error when it is not a list).
+    void Objects(const Json& doc, const char* member, SceneObject* parent, LoadScope& scope, int depth);
     LoadContext& Context() { return context_; }
+    /// Reports a content error at the value being read: its document and JSON pointer.
+    void ErrorHere(const std::string& problem, const std::string& below = {});
+    /// Runs `read` with `segment` appended to the JSON pointer; a wrong value it meets is a content
+    /// error there, and the rest of the document goes on.
+    template <class F>
+    void At(const std::string& segment, F read);
     /// A scene's changes to objects its includes built: {"#id" or "#id/Child": changes}.
     void ApplySceneOverrides(const Json& overrides, LoadScope& scope);
     /// The document whose objects are being built, for content errors.
@@ -54,6 +79,7 @@ private:
     void ApplyComponents(SceneObject& o, const Json& components, LoadScope& scope);
     void LoadFields(Component& c, const TypeInfo& info, const Json& fields, LoadScope& scope);
     void ApplyOverrides(SceneObject& root, const Json& overrides, LoadScope& scope);
+    void ApplyChanges(SceneObject& target, const Json& changes, LoadScope& scope);
     std::string Where(const Component& c) const;
 
     struct Built {
@@ -66,10 +92,41 @@ private:
     ContentLibrary& library_;
     LoadContext context_;
     std::string document_;
+    /// JSON pointer segments, within document_, of the value being read.
+    std::vector<std::string> pointer_;
     std::vector<Built> built_;
     /// Required references that content wrote, so one that is still empty names nothing it can use.
     std::set<std::pair<const Component*, const FieldInfo*>> written_;
 };
+
+void Builder::ErrorHere(const std::string& problem, const std::string& below) {
+    std::string pointer;
+    for (const std::string& segment : pointer_) pointer += "/" + segment;
+    if (pointer.empty() && below.empty()) pointer = "/";
+    context_.Error(fmt::format("{}: {}{}: {}", document_.empty() ? "document" : document_, pointer, below, problem));
+}
+
+template <class F>
+void Builder::At(const std::string& segment, F read) {
+    pointer_.push_back(segment);
+    try {
+        read();
+    } catch (const ContentValueError& e) {
+        ErrorHere(e.what(), e.at);
+    } catch (const std::exception& e) {
+        ErrorHere(e.what());
+    }
+    pointer_.pop_back();
+}
+
+void Builder::Objects(const Json& doc, const char* member, SceneObject* parent, LoadScope& scope, int depth) {
+    if (!doc.contains(member)) return;
+    At(member, [&] {
+        const Json& list = doc[member];
+        ContentList(list);
+        for (size_t i = 0; i < list.size(); ++i) At(std::to_string(i), [&] { Object(list[i], parent, scope, depth); });
+    });
+}
 
 std::string Builder::Where(const Component& c) const {
     return fmt::format("{}: {}: {}", document_, c.gameObject().Path(), c.TypeName());
@@ -99,10 +156,12 @@ void Builder::Finish() {
 }
 
 void Builder::LoadFields(Component& c, const TypeInfo& info, const Json& fields, LoadScope& scope) {
-    for (auto& [key, value] : fields.items()) {
+    for (auto& item : fields.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         if (key == "type") continue;
         if (key == "enabled") {
-            c.SetEnabled(value.get<bool>());
+            At(key, [&] { c.SetEnabled(ContentBool(value)); });
             continue;
         }
         const FieldInfo* field = info.FindField(key);
@@ -120,98 +179,132 @@ void Builder::LoadFields(Component& c, const TypeInfo& info, const Json& fields,
             else
                 written_.erase({&c, field});
         }
-        try {
-            field->load(c, value, scope);
-        } catch (const std::exception& ex) {
-            context_.Error(fmt::format("{}.{}: {}", info.name, key, ex.what()));
-        }
+        At(Segment(key), [&] {
+            try {
+                field->load(c, value, scope);
+            } catch (const ContentValueError& e) {
+                throw ContentValueError(fmt::format("{}.{}: {}", info.name, key, e.what()), e.at);
+            } catch (const nlohmann::json::exception& e) {
+                throw ContentValueError(fmt::format("{}.{}: {}", info.name, key, e.what()));
+            }
+        });
     }
 }
 
 void Builder::ApplyComponents(SceneObject& o, const Json& components, LoadScope& scope) {
-    if (!components.is_array()) return;
-    for (auto& cj : components) {
-        std::string type = cj.value("type", "");
-        const TypeInfo* info = ComponentRegistry::Get().Find(type);
+    ContentList(components);
+    for (size_t i = 0; i < components.size(); ++i) At(std::to_string(i), [&] {
+        const Json& cj = components[i];
+        if (!cj.is_object()) throw ContentValueError("a component wants an object, not " + DescribeJson(cj));
+        std::optional<std::string> type;
+        At("type", [&] { type = ContentString(cj.contains("type") ? cj["type"] : Json()); });
+        if (!type) return;
+        const TypeInfo* info = ComponentRegistry::Get().Find(*type);
         if (!info) {
-            context_.Error(fmt::format("{}: unknown component type \"{}\"", o.name, type));
-            continue;
+            context_.Error(fmt::format("{}: unknown component type \"{}\"", o.name, *type));
+            return;
         }
         Component* c = info->add(o);
         built_.push_back({Ref<Component>(c), info, document_});
         scope.self = &o;
         LoadFields(*c, *info, cj, scope);
-    }
+    });
 }
 
 void Builder::ApplyProperties(SceneObject& o, const Json& doc, LoadScope& scope) {
-    if (doc.contains("name")) o.name = doc["name"].get<std::string>();
-    if (doc.contains("tag")) o.tag = doc["tag"].get<std::string>();
-    if (doc.contains("layer")) o.SetLayer(doc["layer"].get<int>());
-    if (doc.contains("keep")) o.keepAcrossScenes = doc["keep"].get<bool>();
-    if (doc.contains("position")) o.transform.SetLocalPosition(ReadVec3(doc["position"], Vec3(0)));
-    if (doc.contains("rotation")) o.transform.SetLocalEulerAngles(ReadVec3(doc["rotation"], Vec3(0)));
-    if (doc.contains("scale")) o.transform.SetLocalScale(ReadVec3(doc["scale"], Vec3(1)));
-    if (doc.contains("id")) scope.AddId(doc["id"].get<std::string>(), &o);
-    if (doc.contains("active")) o.SetActive(doc["active"].get<bool>());
+    auto property = [&](const char* key, auto apply) {
+        if (doc.contains(key)) At(key, [&] { apply(doc[key]); });
+    };
+    property("name", [&](const Json& v) { o.name = ContentString(v); });
+    property("tag", [&](const Json& v) { o.tag = ContentString(v); });
+    property("layer", [&](const Json& v) { o.SetLayer(ContentInt(v, 0, 31)); });
+    property("keep", [&](const Json& v) { o.keepAcrossScenes = ContentBool(v); });
+    property("position", [&](const Json& v) { o.transform.SetLocalPosition(ReadVec3(v, Vec3(0))); });
+    property("rotation", [&](const Json& v) { o.transform.SetLocalEulerAngles(ReadVec3(v, Vec3(0))); });
+    property("scale", [&](const Json& v) { o.transform.SetLocalScale(ReadVec3(v, Vec3(1))); });
+    property("id", [&](const Json& v) { scope.AddId(ContentString(v), &o); });
+    property("active", [&](const Json& v) { o.SetActive(ContentBool(v)); });
 }
 
 void Builder::ApplyOverrides(SceneObject& root, const Json& overrides, LoadScope& scope) {
-    if (!overrides.is_object()) return;
-    for (auto& [path, changes] : overrides.items()) {
+    if (!overrides.is_object()) throw ContentValueError("overrides want an object, not " + DescribeJson(overrides));
+    for (auto& item : overrides.items()) {
+        const std::string& path = item.key();
+        const Json& changes = item.value();
         SceneObject* target = path.empty() ? &root : root.FindChild(path);
         if (!target) {
             context_.Error(fmt::format("{}: the override path \"{}\" names no child", root.name, path));
             continue;
         }
-        for (auto& [key, value] : changes.items()) {
-            if (key == "active") {
-                target->SetActive(value.get<bool>());
-            } else if (key == "name" || key == "tag" || key == "layer" || key == "position" || key == "rotation" ||
-                       key == "scale") {
-                ApplyProperties(*target, Json{{key, value}}, scope);
-            } else {
-                Component* c = target->GetComponentByName(key);
-                const TypeInfo* info = ComponentRegistry::Get().Find(key);
-                if (!c || !info) {
-                    context_.Error(fmt::format("{}: no component \"{}\" to override", target->Path(), key));
-                    continue;
-                }
-                scope.self = target;
-                LoadFields(*c, *info, value, scope);
+        auto apply = [&] {
+            if (!changes.is_object()) throw ContentValueError("an override wants an object, not " + DescribeJson(changes));
+            ApplyChanges(*target, changes, scope);
+        };
+        if (path.empty())
+            apply();
+        else
+            At(Segment(path), apply);
+    }
+}
+
+void Builder::ApplyChanges(SceneObject& target, const Json& changes, LoadScope& scope) {
+    for (auto& item : changes.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
+        if (key == "active" || key == "name" || key == "tag" || key == "layer" || key == "position" ||
+            key == "rotation" || key == "scale") {
+            ApplyProperties(target, Json{{key, value}}, scope);
+        } else {
+            Component* c = target.GetComponentByName(key);
+            const TypeInfo* info = ComponentRegistry::Get().Find(key);
+            if (!c || !info) {
+                context_.Error(fmt::format("{}: no component \"{}\" to override", target.Path(), key));
+                continue;
             }
+            At(Segment(key), [&] {
+                if (!value.is_object())
+                    throw ContentValueError("a component's override wants an object, not " + DescribeJson(value));
+                scope.self = &target;
+                LoadFields(*c, *info, value, scope);
+            });
         }
     }
 }
 
 void Builder::ApplySceneOverrides(const Json& overrides, LoadScope& scope) {
-    if (!overrides.is_object()) {
-        context_.Error("a scene's overrides are not a JSON object");
-        return;
-    }
-    for (auto& [ref, changes] : overrides.items()) {
-        SceneObject* target = nullptr;
-        Component* component = nullptr;
-        if (!scope.Resolve(ref, target, component) || !target || component) {
-            context_.Error(fmt::format("the scene override \"{}\" names no object", ref));
-            continue;
+    At("overrides", [&] {
+        if (!overrides.is_object()) throw ContentValueError("a scene's overrides want an object, not " + DescribeJson(overrides));
+        for (auto& item : overrides.items()) {
+            const std::string& ref = item.key();
+            const Json& changes = item.value();
+            SceneObject* target = nullptr;
+            Component* component = nullptr;
+            if (!scope.Resolve(ref, target, component) || !target || component) {
+                context_.Error(fmt::format("the scene override \"{}\" names no object", ref));
+                continue;
+            }
+            At(Segment(ref), [&] {
+                if (!changes.is_object()) throw ContentValueError("an override wants an object, not " + DescribeJson(changes));
+                ApplyChanges(*target, changes, scope);
+            });
         }
-        ApplyOverrides(*target, Json{{"", changes}}, scope);
-    }
+    });
 }
 
 SceneObject* Builder::Object(const Json& doc, SceneObject* parent, LoadScope& scope, int depth) {
     try {
         return ObjectUnchecked(doc, parent, scope, depth);
-    } catch (const std::exception& ex) {
-        context_.Error(fmt::format("an object entry is malformed: {}", ex.what()));
-        return nullptr;
+    } catch (const ContentValueError& e) {
+        ErrorHere(e.what(), e.at);
+    } catch (const std::exception& e) {
+        ErrorHere(fmt::format("an object entry is malformed: {}", e.what()));
     }
+    return nullptr;
 }
 
 SceneObject* Builder::ObjectUnchecked(const Json& doc, SceneObject* parent, LoadScope& scope, int depth) {
     if (!doc.is_object()) {
-        context_.Error("an object entry is not a JSON object");
+        ErrorHere("an object entry wants an object, not " + DescribeJson(doc));
         return nullptr;
     }
     SceneObject* o = nullptr;
@@ -220,26 +313,29 @@ SceneObject* Builder::ObjectUnchecked(const Json& doc, SceneObject* parent, Load
             context_.Error("templates nest too deeply (a template that contains itself?)");
             return nullptr;
         }
-        std::string name = doc["template"].get<std::string>();
-        const Json* tmpl = library_.Load(name);
-        if (!tmpl || !tmpl->contains("root")) {
-            context_.Error(fmt::format("the template \"{}\" cannot be used", name));
+        std::optional<std::string> name;
+        At("template", [&] { name = ContentString(doc["template"]); });
+        if (!name) return nullptr;
+        const Json* tmpl = library_.Load(*name);
+        if (!tmpl || !tmpl->is_object() || !tmpl->contains("root")) {
+            ErrorHere(fmt::format("the template \"{}\" cannot be used", *name), "/template");
             return nullptr;
         }
         LoadScope& inner = context_.NewScope(nullptr);
-        std::string outer = std::exchange(document_, name);
+        std::string outer = std::exchange(document_, *name);
+        std::vector<std::string> outerPointer = std::exchange(pointer_, {"root"});
         o = Object((*tmpl)["root"], parent, inner, depth + 1);
         document_ = outer;
+        pointer_ = std::move(outerPointer);
         if (!o) return nullptr;
         ApplyProperties(*o, doc, scope);
-        if (doc.contains("overrides")) ApplyOverrides(*o, doc["overrides"], scope);
+        if (doc.contains("overrides")) At("overrides", [&] { ApplyOverrides(*o, doc["overrides"], scope); });
     } else {
-        o = world_.CreateObject(doc.value("name", "Object"), parent);
+        o = world_.CreateObject("Object", parent);
         ApplyProperties(*o, doc, scope);
     }
-    if (doc.contains("components")) ApplyComponents(*o, doc["components"], scope);
-    if (doc.contains("children"))
-        for (auto& child : doc["children"]) Object(child, o, scope, depth);
+    if (doc.contains("components")) At("components", [&] { ApplyComponents(*o, doc["components"], scope); });
+    Objects(doc, "children", o, scope, depth);
     return o;
 }
 
@@ -283,19 +379,27 @@ bool BuildScene(World& world, ContentLibrary& library, const Json& scene, std::s
     LoadScope& scope = builder.Context().NewScope(nullptr);
     world.BeginBatch();
     std::vector<std::pair<std::string, const Json*>> documents;
-    if (scene.contains("include"))
-        for (auto& include : scene["include"]) {
-            const Json* included = library.Load(include.get<std::string>());
-            if (included)
-                documents.emplace_back(include.get<std::string>(), included);
-            else
-                builder.Context().Error("the included scene " + include.dump() + " cannot be used");
-        }
-    documents.emplace_back(name.empty() ? "scene" : std::string(name), &scene);
+    const std::string sceneName = name.empty() ? "scene" : std::string(name);
+    builder.SetDocument(sceneName);
+    if (!scene.is_object()) {
+        builder.ErrorHere("a scene wants an object, not " + DescribeJson(scene));
+    } else if (scene.contains("include")) {
+        builder.At("include", [&] {
+            const Json& includes = scene["include"];
+            ContentList(includes);
+            for (size_t i = 0; i < includes.size(); ++i) builder.At(std::to_string(i), [&] {
+                std::string include = ContentString(includes[i]);
+                const Json* included = library.Load(include);
+                if (!included || !included->is_object())
+                    throw ContentValueError("the included scene \"" + include + "\" cannot be used");
+                documents.emplace_back(include, included);
+            });
+        });
+    }
+    if (scene.is_object()) documents.emplace_back(sceneName, &scene);
     for (auto& [docName, doc] : documents) {
         builder.SetDocument(docName);
-        if (doc->contains("objects"))
-            for (auto& o : (*doc)["objects"]) builder.Object(o, nullptr, scope, 0);
+        builder.Objects(*doc, "objects", nullptr, scope, 0);
     }
     // Overrides come after every document's objects, so a level can change what its base built.
     for (auto& [docName, doc] : documents) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
+#include <climits>
 #include <functional>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -58,36 +60,92 @@ struct RequiredValue<std::vector<V>> {
 /// A float as JSON with its shortest decimal form, so dumps read 0.2 rather than 0.2000000029.
 nlohmann::json FloatJson(float v);
 
-#define PARAPET_PLAIN_CODEC(T)                                                              \
-    template <>                                                                             \
-    struct FieldCodec<T> {                                                                  \
-        static void Load(T& v, const nlohmann::json& j, LoadScope&) { v = j.get<T>(); }     \
-        static nlohmann::json Dump(const T& v) { return v; }                                 \
-    };
-PARAPET_PLAIN_CODEC(int)
-PARAPET_PLAIN_CODEC(long)
-PARAPET_PLAIN_CODEC(bool)
-PARAPET_PLAIN_CODEC(double)
-PARAPET_PLAIN_CODEC(std::string)
-#undef PARAPET_PLAIN_CODEC
+/// A content value of the wrong type or out of range. `at` is the JSON pointer of the value
+/// below the field that was being read ("" for the field itself, "/2" for its third entry).
+class ContentValueError : public std::runtime_error {
+public:
+    explicit ContentValueError(const std::string& problem, std::string at = {})
+        : std::runtime_error(problem), at(std::move(at)) {}
+    /// The same error one level further out: `segment` is the member or index that held the value.
+    ContentValueError Within(const std::string& segment) const { return ContentValueError(what(), "/" + segment + at); }
+    std::string at;
+};
+
+/// A short description of a value for content errors: `the text "yes"`, `the number 1e+20`.
+std::string DescribeJson(const nlohmann::json& j);
+
+/// Checked reads of content values: each throws ContentValueError for a value of the wrong type
+/// or one out of range, so that no number is converted to a type that cannot hold it. Whole-number
+/// reads truncate a fraction, after the range check.
+long long ContentInteger(const nlohmann::json& j, long long min, long long max);
+inline int ContentInt(const nlohmann::json& j, int min = INT_MIN, int max = INT_MAX) {
+    return static_cast<int>(ContentInteger(j, min, max));
+}
+float ContentFloat(const nlohmann::json& j);
+double ContentDouble(const nlohmann::json& j);
+bool ContentBool(const nlohmann::json& j);
+std::string ContentString(const nlohmann::json& j);
+
+/// Reads entry `i` of a list with `read`, naming the entry in an error.
+template <class F>
+auto ContentEntry(const nlohmann::json& list, size_t i, F read) {
+    try {
+        return read(list[i]);
+    } catch (const ContentValueError& e) {
+        throw e.Within(std::to_string(i));
+    }
+}
+
+template <>
+struct FieldCodec<int> {
+    static void Load(int& v, const nlohmann::json& j, LoadScope&) { v = ContentInt(j); }
+    static nlohmann::json Dump(const int& v) { return v; }
+};
+template <>
+struct FieldCodec<long> {
+    static void Load(long& v, const nlohmann::json& j, LoadScope&) { v = static_cast<long>(ContentInteger(j, LONG_MIN, LONG_MAX)); }
+    static nlohmann::json Dump(const long& v) { return v; }
+};
+template <>
+struct FieldCodec<bool> {
+    static void Load(bool& v, const nlohmann::json& j, LoadScope&) { v = ContentBool(j); }
+    static nlohmann::json Dump(const bool& v) { return v; }
+};
+template <>
+struct FieldCodec<double> {
+    static void Load(double& v, const nlohmann::json& j, LoadScope&) { v = ContentDouble(j); }
+    static nlohmann::json Dump(const double& v) { return v; }
+};
+template <>
+struct FieldCodec<std::string> {
+    static void Load(std::string& v, const nlohmann::json& j, LoadScope&) { v = ContentString(j); }
+    static nlohmann::json Dump(const std::string& v) { return v; }
+};
 
 template <>
 struct FieldCodec<float> {
-    static void Load(float& v, const nlohmann::json& j, LoadScope&) { v = j.get<float>(); }
+    static void Load(float& v, const nlohmann::json& j, LoadScope&) { v = ContentFloat(j); }
     static nlohmann::json Dump(const float& v) { return FloatJson(v); }
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Load(E& v, const nlohmann::json& j, LoadScope&) { v = static_cast<E>(j.get<int>()); }
+    static void Load(E& v, const nlohmann::json& j, LoadScope&) { v = static_cast<E>(ContentInt(j)); }
     static nlohmann::json Dump(const E& v) { return static_cast<int>(v); }
 };
+
+/// Throws unless `j` is a list.
+inline void ContentList(const nlohmann::json& j) {
+    if (!j.is_array()) throw ContentValueError("wants a list, not " + DescribeJson(j));
+}
 
 template <int N>
 struct VecCodec {
     template <class V>
     static void Load(V& v, const nlohmann::json& j) {
-        for (int i = 0; i < N && i < static_cast<int>(j.size()); ++i) v[i] = j[i].get<float>();
+        if (!j.is_array()) throw ContentValueError("wants a list of " + std::to_string(N) + " numbers, not " + DescribeJson(j));
+        for (int i = 0; i < N && i < static_cast<int>(j.size()); ++i)
+            v[i] = ContentEntry(j, static_cast<size_t>(i), ContentFloat);
     }
     template <class V>
     static nlohmann::json Dump(const V& v) {
@@ -124,7 +182,7 @@ struct FieldCodec<Quat> {
 
 template <>
 struct FieldCodec<TemplateRef> {
-    static void Load(TemplateRef& v, const nlohmann::json& j, LoadScope&) { v.path = j.is_null() ? "" : j.get<std::string>(); }
+    static void Load(TemplateRef& v, const nlohmann::json& j, LoadScope&) { v.path = j.is_null() ? "" : ContentString(j); }
     static nlohmann::json Dump(const TemplateRef& v) { return v.path; }
 };
 
@@ -139,7 +197,7 @@ struct FieldCodec<Ref<T>> {
             return;
         }
         Ref<T>* target = &v;
-        scope.DeferRef(j.get<std::string>(), [target](SceneObject* o, Component* c) {
+        scope.DeferRef(ContentString(j), [target](SceneObject* o, Component* c) {
             if constexpr (std::is_same_v<T, SceneObject>) {
                 *target = o;
             } else {
@@ -165,13 +223,13 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<std::vector<Ref<T>>> {
     static void Load(std::vector<Ref<T>>& v, const nlohmann::json& j, LoadScope& scope) {
+        ContentList(j);
         v.clear();
-        if (!j.is_array()) return;
         v.resize(j.size());
         std::vector<Ref<T>>* list = &v;
         for (size_t i = 0; i < j.size(); ++i) {
             if (j[i].is_null()) continue;
-            scope.DeferRef(j[i].get<std::string>(), [list, i](SceneObject* o, Component* c) {
+            scope.DeferRef(ContentEntry(j, i, ContentString), [list, i](SceneObject* o, Component* c) {
                 if (i >= list->size()) return;
                 if constexpr (std::is_same_v<T, SceneObject>) {
                     (*list)[i] = o;
@@ -193,10 +251,11 @@ struct FieldCodec<std::vector<Ref<T>>> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static void Load(std::vector<V>& v, const nlohmann::json& j, LoadScope& scope) {
+        ContentList(j);
         v.clear();
-        if (!j.is_array()) return;
         v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) FieldCodec<V>::Load(v[i], j[i], scope);
+        for (size_t i = 0; i < j.size(); ++i)
+            ContentEntry(j, i, [&](const nlohmann::json& e) { FieldCodec<V>::Load(v[i], e, scope); return 0; });
     }
     static nlohmann::json Dump(const std::vector<V>& v) {
         nlohmann::json a = nlohmann::json::array();

@@ -1,5 +1,9 @@
 #include "engine/services/DownloadCache.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -59,16 +63,28 @@ bool DownloadCache::Store(const std::string& key, const std::string& text) {
     return true;
 }
 
-void DownloadCache::Clear() {
+bool DownloadCache::Clear() {
     std::lock_guard lock(mutex_);
     std::error_code error;
-    if (!std::filesystem::is_directory(folder_, error)) return;
+    if (!std::filesystem::is_directory(folder_, error)) return true;
     // Collected first, so nothing is removed under a running directory walk.
     std::vector<std::filesystem::path> entries;
     for (auto it = std::filesystem::directory_iterator(folder_, error); !error && it != std::filesystem::directory_iterator();
          it.increment(error))
         entries.push_back(it->path());
-    for (const auto& entry : entries) std::filesystem::remove_all(entry, error);
+    if (error) {
+        Log::Error(fmt::format("The download cache {} cannot be listed: {}", folder_.string(), error.message()));
+        return false;
+    }
+    bool ok = true;
+    for (const auto& entry : entries) {
+        std::filesystem::remove_all(entry, error);
+        if (error) {
+            Log::Error(fmt::format("The download cache file {} cannot be removed: {}", entry.string(), error.message()));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 }  // namespace parapet

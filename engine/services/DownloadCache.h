@@ -23,8 +23,9 @@ public:
     /// Writes through a temporary file renamed over the old one, so a reader never sees half a
     /// file. False (nothing stored) when the key is invalid or the folder cannot be written.
     bool Store(const std::string& key, const std::string& text);
-    /// Removes everything in the folder, keeping the folder itself.
-    void Clear();
+    /// Removes everything in the folder, keeping the folder itself. False (logged) when something
+    /// could not be removed or the folder cannot be listed; a missing folder is already clear.
+    bool Clear();
 
 private:
     std::filesystem::path folder_;

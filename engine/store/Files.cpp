@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -94,6 +95,39 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* e
         ::close(dirFd);
     }
     return true;
+}
+
+bool IsAtomicWriteTempName(std::string_view name, long* pid) {
+    auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() <= 18 && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (name.size() < 2 || name[0] != '.') return false;
+    size_t tmp = name.rfind(".tmp-");
+    if (tmp == std::string_view::npos || tmp < 2) return false;
+    std::string_view rest = name.substr(tmp + 5);
+    size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return false;
+    std::string_view writer = rest.substr(0, dash);
+    if (!digits(writer) || !digits(rest.substr(dash + 1))) return false;
+    if (pid) *pid = std::stol(std::string(writer));
+    return true;
+}
+
+int RemoveStaleTempFiles(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        long pid = 0;
+        if (!IsAtomicWriteTempName(it->path().filename().string(), &pid)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        // Our own id can only be a recycled one here: this process has not written yet.
+        bool writerRuns = pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (writerRuns) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace parapet

@@ -19,4 +19,14 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 /// Any thread; two writers of the same path at once each leave a whole file, the last rename wins.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
+/// Whether `name` is a temporary file of WriteFileAtomic (".NAME.tmp-PID-K"); `pid` gets its
+/// writer's process id.
+bool IsAtomicWriteTempName(std::string_view name, long* pid = nullptr);
+
+/// Removes the temporary files that writes to `folder` left behind when their process was killed
+/// between creating and renaming them. A file whose writer is still running (another copy of the
+/// game) is kept. Call it at start, before this process writes there. Returns how many were
+/// removed; never throws.
+int RemoveStaleTempFiles(const std::filesystem::path& folder);
+
 }  // namespace parapet

@@ -102,7 +102,68 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return aside;
 }
 
+StoredColumn ReadColumn(const SQLite::Column& column) {
+    StoredColumn c;
+    switch (column.getType()) {
+        case SQLITE_INTEGER:
+            c.type = StoredColumn::Type::Integer;
+            c.integer = column.getInt64();
+            break;
+        case SQLITE_FLOAT:
+            c.type = StoredColumn::Type::Real;
+            c.real = column.getDouble();
+            break;
+        case SQLITE_TEXT:
+            c.type = StoredColumn::Type::Text;
+            c.text = column.getString();
+            break;
+        case SQLITE_BLOB: c.type = StoredColumn::Type::Blob; break;
+        default: c.type = StoredColumn::Type::Null; break;
+    }
+    return c;
+}
+
+const char* ColumnTypeName(StoredColumn::Type type) {
+    switch (type) {
+        case StoredColumn::Type::Integer: return "an integer";
+        case StoredColumn::Type::Real: return "a real number";
+        case StoredColumn::Type::Text: return "a text";
+        case StoredColumn::Type::Blob: return "binary data";
+        default: return "nothing";
+    }
+}
+
+std::string Describe(const StoredValue& v) {
+    if (v.kind == StoredValue::Kind::Int) return "the int " + std::to_string(v.intValue);
+    if (v.kind == StoredValue::Kind::String) return "the string \"" + v.text.substr(0, 40) + "\"";
+    return v.problem;
+}
+
 }  // namespace
+
+StoredValue DecodeStoredValue(const std::string& type, const StoredColumn& intColumn, const StoredColumn& textColumn) {
+    StoredValue v;
+    if (type == "int") {
+        if (intColumn.type != StoredColumn::Type::Integer) {
+            v.problem = fmt::format("an int key holding {}", ColumnTypeName(intColumn.type));
+        } else if (intColumn.integer < INT_MIN || intColumn.integer > INT_MAX) {
+            v.problem = fmt::format("{} is out of the int range", intColumn.integer);
+        } else {
+            v.kind = StoredValue::Kind::Int;
+            v.intValue = static_cast<int>(intColumn.integer);
+        }
+    } else if (type == "string") {
+        if (textColumn.type != StoredColumn::Type::Text) {
+            v.problem = fmt::format("a string key holding {}", ColumnTypeName(textColumn.type));
+        } else {
+            v.kind = StoredValue::Kind::String;
+            v.text = textColumn.text;
+        }
+    } else {
+        v.problem = fmt::format("the unknown type \"{}\"", type.substr(0, 40));
+    }
+    return v;
+}
 
 struct SettingsStore::Impl {
     fs::path file;
@@ -253,26 +314,14 @@ struct SettingsStore::Impl {
         }
     }
 
-    struct Value {
-        bool isInt = false;
-        int intValue = 0;
-        std::string text;
-    };
-
-    std::optional<Value> Read(const std::string& key) {
+    std::optional<StoredValue> Read(const std::string& key) {
         if (!select) return std::nullopt;
         try {
             StatementUse use(*select);
             use->bind(1, key);
             if (!use->executeStep()) return std::nullopt;
-            Value value;
-            value.isInt = use->getColumn(0).getString() == "int";
-            if (value.isInt) {
-                value.intValue = use->getColumn(1).getInt();
-            } else {
-                value.text = use->getColumn(2).getString();
-            }
-            return value;
+            return DecodeStoredValue(use->getColumn(0).getString(), ReadColumn(use->getColumn(1)),
+                                     ReadColumn(use->getColumn(2)));
         } catch (const std::exception& e) {
             Log::Error(fmt::format("settings store: reading \"{}\" failed: {}", key, e.what()));
             return std::nullopt;
@@ -287,11 +336,22 @@ struct SettingsStore::Impl {
             bind(*statement);
             use->exec();
         } catch (const std::exception& e) {
-            Log::Error(fmt::format("settings store: {} \"{}\" failed: {}", what, key, e.what()));
+            std::string text = fmt::format("settings store: {} \"{}\" failed: {}", what, key, e.what());
+            Log::Error(text);
+            ReportProblem(text);
             return false;
         }
         NoteWrite();
         return true;
+    }
+
+    std::string problem;
+    std::function<void(const std::string&)> problemListener;
+
+    void ReportProblem(const std::string& text) {
+        bool first = problem.empty();
+        problem = text;
+        if (first && problemListener) problemListener(text);
     }
 
     void Notify(SettingsChange change) {
@@ -326,9 +386,11 @@ SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl
         return;
     }
     impl_->Close();
-    Log::Error(fmt::format("settings store {} cannot be opened ({}); progress is kept in memory only",
-                           file.string(), error));
+    std::string text = fmt::format("settings store {} cannot be opened ({}); progress is kept in memory only",
+                                   file.string(), error);
+    Log::Error(text);
     impl_->OpenMemory();
+    impl_->problem = text;
 }
 
 SettingsStore SettingsStore::OpenInMemory() {
@@ -343,15 +405,25 @@ SettingsStore::~SettingsStore() = default;
 
 int SettingsStore::GetInt(const std::string& key) const { return GetInt(key, 0); }
 
-int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
+int SettingsStore::GetInt(const std::string& key, int defaultValue, int min, int max) const {
     auto value = impl_->Read(key);
-    return value && value->isInt ? value->intValue : defaultValue;
+    if (!value) return defaultValue;
+    if (value->kind == StoredValue::Kind::Int && value->intValue >= min && value->intValue <= max) return value->intValue;
+    Log::Warning(fmt::format("settings store: \"{}\" holds {} where an int from {} to {} belongs; read as {}", key,
+                             Describe(*value), min, max, defaultValue));
+    return defaultValue;
 }
 
 std::string SettingsStore::GetString(const std::string& key) const {
     auto value = impl_->Read(key);
-    return value && !value->isInt ? value->text : std::string();
+    if (!value) return {};
+    if (value->kind == StoredValue::Kind::String) return value->text;
+    Log::Warning(fmt::format("settings store: \"{}\" holds {} where a string belongs; read as empty", key,
+                             Describe(*value)));
+    return {};
 }
+
+std::optional<StoredValue> SettingsStore::Get(const std::string& key) const { return impl_->Read(key); }
 
 bool SettingsStore::HasKey(const std::string& key) const { return impl_->Read(key).has_value(); }
 
@@ -406,6 +478,12 @@ bool SettingsStore::Save() {
 void SettingsStore::SetListener(Listener listener) { impl_->listener = std::move(listener); }
 
 bool SettingsStore::IsInMemory() const { return impl_->file.empty(); }
+
+const std::string& SettingsStore::Problem() const { return impl_->problem; }
+
+void SettingsStore::SetProblemListener(std::function<void(const std::string&)> listener) {
+    impl_->problemListener = std::move(listener);
+}
 
 const fs::path& SettingsStore::File() const { return impl_->file; }
 

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <climits>
+#include <optional>
 #include <string>
 
 namespace parapet {
@@ -19,6 +21,28 @@ struct SettingsChange {
     int intValue = 0;
     std::string stringValue;
 };
+
+/// One column of a stored row as SQLite holds it (its values are dynamically typed).
+struct StoredColumn {
+    enum class Type { Null, Integer, Real, Text, Blob };
+    Type type = Type::Null;
+    long long integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+/// What a stored row holds once checked: an int, a string, or a value that cannot be used
+/// (`problem` says why: a type the game never writes, an integer outside the int range ...).
+struct StoredValue {
+    enum class Kind { Int, String, Invalid };
+    Kind kind = Kind::Invalid;
+    int intValue = 0;
+    std::string text;
+    std::string problem;
+};
+
+/// Checks a row's type tag and its two value columns. Pure; never throws.
+StoredValue DecodeStoredValue(const std::string& type, const StoredColumn& intColumn, const StoredColumn& textColumn);
 
 /// The device's persistent store of named integers and strings, kept in one SQLite file.
 ///
@@ -48,12 +72,16 @@ public:
 
     /// The int under `key`; 0 when absent or when the key holds a string.
     int GetInt(const std::string& key) const;
-    /// The int under `key`; `defaultValue` when absent or when the key holds a string.
-    int GetInt(const std::string& key, int defaultValue) const;
-    /// The string under `key`; empty when absent or when the key holds an int.
+    /// The int under `key`; `defaultValue` when absent. A value that is not an int, or one outside
+    /// [min, max], also reads as `defaultValue` and is logged as a warning (the row is kept).
+    int GetInt(const std::string& key, int defaultValue, int min = INT_MIN, int max = INT_MAX) const;
+    /// The string under `key`; empty when absent. A value that is not a string reads as empty and is
+    /// logged as a warning.
     std::string GetString(const std::string& key) const;
     /// Whether `key` exists, whatever its type.
     bool HasKey(const std::string& key) const;
+    /// What `key` holds, checked; nullopt when absent (or unreadable, which is logged).
+    std::optional<StoredValue> Get(const std::string& key) const;
 
     /// Writes replace the key's value and type. Each returns false (and logs) when the write
     /// failed; the listener only hears about writes that succeeded.
@@ -72,6 +100,12 @@ public:
 
     /// True when the store is not backed by a file (asked for, or the file could not be opened).
     bool IsInMemory() const;
+    /// Why progress is not being kept on disk: the file could not be opened (it is then in
+    /// memory) or a write failed; empty while all is well and for a store opened in memory.
+    const std::string& Problem() const;
+    /// Called on the first failure that means progress will not be saved (the open's fallback to
+    /// memory is reported through Problem(), since it happens before a listener can be set).
+    void SetProblemListener(std::function<void(const std::string&)> listener);
     /// The store file; empty for an in-memory store.
     const std::filesystem::path& File() const;
 

@@ -220,7 +220,7 @@ Routine GameOver::LevelWin() {
     Loader* loader = Loader::instance;
     if (!loader) co_return;
     if (AudioManager* audio = Audio()) audio->PlayGameOverSound2D();
-    loader->currLevel += 1;
+    loader->currLevel = hud::AddSaturated(loader->currLevel, 1);
     hud::StoreInt(Keys::kLevel, loader->currLevel);
     Show(winPanel, true);
     Show(winBanner, true);
@@ -236,7 +236,7 @@ Routine GameOver::LevelWin() {
         co_await Wait(0.5f);
     }
 
-    loader->starCount += stars;
+    loader->starCount = hud::AddSaturated(loader->starCount, stars);
     SetText(starCountText, std::to_string(loader->starCount));
     hud::StoreInt(Keys::kStar, loader->starCount);
     const GameManager* gm = GameManager::instance;
@@ -353,8 +353,8 @@ Routine GameOver::GotCoinReward() {
     if (!loader) co_return;
     const int c0 = loader->coinCount;
     const int levelCoins = GameManager::instance ? GameManager::instance->curLevelCoinCount : 0;
-    const int r = levelCoins * muiltipler;
-    loader->coinCount += r;
+    const int r = hud::MultiplySaturated(levelCoins, muiltipler);
+    loader->coinCount = hud::AddSaturated(loader->coinCount, r);
     hud::StoreInt(Keys::kCoin, loader->coinCount);
     SetText(coinCountText, std::to_string(loader->coinCount));
 
@@ -362,7 +362,7 @@ Routine GameOver::GotCoinReward() {
     for (int i = 0; i < shown; ++i) {
         if (!coinVFX.Empty())
             if (SceneObject* coin = Instantiate(coinVFX, coinVFXParent.Get())) LaunchRewardCoin(*coin, i);
-        SetText(totalCoinText, std::to_string(c0 + i + 1));
+        SetText(totalCoinText, std::to_string(hud::AddSaturated(c0, i + 1)));
         co_await EndOfFrame();
     }
 

@@ -164,9 +164,9 @@ void PlayCoinSound(float volume) {
 void AddCoins(int coins) {
     Loader* loader = Loader::instance;
     if (!loader) return;
-    loader->coinCount += coins;
+    loader->coinCount = hud::AddSaturated(loader->coinCount, coins);
     hud::StoreInt(Keys::kCoin, loader->coinCount);
-    if (GameManager* gm = GameManager::instance) gm->curLevelCoinCount += coins;
+    if (GameManager* gm = GameManager::instance) gm->curLevelCoinCount = hud::AddSaturated(gm->curLevelCoinCount, coins);
 }
 
 // A flying coin travels from its resting place to the coin counter, then hides and returns.
@@ -374,7 +374,7 @@ void GamePlayPanel::PurchaseReward(int index) {
         default:
             break;
     }
-    loader->coinCount = std::max(0, loader->coinCount - kPurchasePrice);
+    loader->coinCount = std::max(0, hud::AddSaturated(loader->coinCount, -kPurchasePrice));
     hud::StoreInt(Keys::kCoin, loader->coinCount);
     RefreshCoinText();
     OnStartGame();

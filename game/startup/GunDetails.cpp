@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/io/FieldCodec.h"
 #include "engine/services/Platform.h"
 #include "engine/store/Files.h"
 #include "game/startup/Loader.h"
@@ -29,10 +30,48 @@ nlohmann::ordered_json FloatArray(const std::vector<float>& values) {
     return a;
 }
 
-template <class T>
-void Read(const nlohmann::json& j, const char* name, T& out) {
+// Members are checked before any conversion, so a huge number never reaches an int or a float.
+void Read(const nlohmann::json& j, const char* name, std::string& out) {
+    if (auto it = j.find(name); it != j.end()) out = ContentString(*it);
+}
+void Read(const nlohmann::json& j, const char* name, int& out) {
+    if (auto it = j.find(name); it != j.end()) out = ContentInt(*it);
+}
+void Read(const nlohmann::json& j, const char* name, std::vector<float>& out) {
     auto it = j.find(name);
-    if (it != j.end()) out = it->get<T>();
+    if (it == j.end()) return;
+    ContentList(*it);
+    std::vector<float> values(it->size());
+    for (size_t i = 0; i < values.size(); ++i) values[i] = ContentEntry(*it, i, ContentFloat);
+    out = std::move(values);
+}
+
+template <class T>
+void ReadMember(const nlohmann::json& j, const char* name, T& out) {
+    try {
+        Read(j, name, out);
+    } catch (const ContentValueError& e) {
+        throw e.Within(name);
+    }
+}
+
+// The stat array `name` within [low, high] at every level; "" or the first entry out of bounds.
+std::string CheckStats(const char* name, const std::vector<float>& values, float low, bool lowIncluded, float high) {
+    if (values.size() < kGunUpgradeLevels)
+        return fmt::format("/{}: has {} upgrade levels where {} belong", name, values.size(), kGunUpgradeLevels);
+    for (size_t i = 0; i < values.size(); ++i) {
+        float v = values[i];
+        bool aboveLow = lowIncluded ? v >= low : v > low;
+        if (!aboveLow || v > high)
+            return fmt::format("/{}/{}: {} is outside {}{} to {}]", name, i, v, lowIncluded ? "[" : "(", low, high);
+    }
+    return "";
+}
+
+// A stat read as an int by truncation; the value is inside its checked bounds or clamped to them.
+int Truncate(float v, float high) {
+    if (!(v >= 0.0f)) return 0;
+    return static_cast<int>(std::min(v, high));
 }
 
 }  // namespace
@@ -54,31 +93,76 @@ std::string GunDetails::ToJson() const {
     return j.dump();
 }
 
-std::optional<GunDetails> GunDetails::FromJson(const std::string& text) {
+std::optional<GunDetails> GunDetails::FromJson(const std::string& text, std::string* problem) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    if (j.is_discarded() || !j.is_object()) {
+        if (problem) *problem = j.is_discarded() ? "/: not valid JSON" : "/: wants an object, not " + DescribeJson(j);
+        return std::nullopt;
+    }
     GunDetails g;
     try {
-        Read(j, "GunName", g.GunName);
-        Read(j, "TotalDamage", g.TotalDamage);
-        Read(j, "TotalFireRate", g.TotalFireRate);
-        Read(j, "TotalMagazine", g.TotalMagazine);
-        Read(j, "UpgradeDamage", g.UpgradeDamage);
-        Read(j, "UpgradeFireRate", g.UpgradeFireRate);
-        Read(j, "UpgradeMagazine", g.UpgradeMagazine);
-        Read(j, "UpgradeDamageText", g.UpgradeDamageText);
-        Read(j, "UpgradeFireRateText", g.UpgradeFireRateText);
-        Read(j, "UpgradeMagazineText", g.UpgradeMagazineText);
-        Read(j, "LevelUp", g.LevelUp);
-        Read(j, "UnlockedLevel", g.UnlockedLevel);
-    } catch (const nlohmann::json::exception&) {
+        ReadMember(j, "GunName", g.GunName);
+        ReadMember(j, "TotalDamage", g.TotalDamage);
+        ReadMember(j, "TotalFireRate", g.TotalFireRate);
+        ReadMember(j, "TotalMagazine", g.TotalMagazine);
+        ReadMember(j, "UpgradeDamage", g.UpgradeDamage);
+        ReadMember(j, "UpgradeFireRate", g.UpgradeFireRate);
+        ReadMember(j, "UpgradeMagazine", g.UpgradeMagazine);
+        ReadMember(j, "UpgradeDamageText", g.UpgradeDamageText);
+        ReadMember(j, "UpgradeFireRateText", g.UpgradeFireRateText);
+        ReadMember(j, "UpgradeMagazineText", g.UpgradeMagazineText);
+        ReadMember(j, "LevelUp", g.LevelUp);
+        ReadMember(j, "UnlockedLevel", g.UnlockedLevel);
+    } catch (const ContentValueError& e) {
+        if (problem) *problem = e.at + ": " + e.what();
         return std::nullopt;
     }
     return g;
 }
 
+std::string GunDetails::Problem() const {
+    for (std::string p : {CheckStats("UpgradeDamage", UpgradeDamage, 0.0f, false, kMaxGunDamage),
+                          CheckStats("UpgradeFireRate", UpgradeFireRate, kMinTimeBetweenShots, true, kMaxTimeBetweenShots),
+                          CheckStats("UpgradeMagazine", UpgradeMagazine, 1.0f, true, kMaxMagazine)})
+        if (!p.empty()) return p;
+    for (auto [name, values] : {std::pair{"UpgradeDamageText", &UpgradeDamageText},
+                                std::pair{"UpgradeFireRateText", &UpgradeFireRateText},
+                                std::pair{"UpgradeMagazineText", &UpgradeMagazineText}})
+        if (values->size() < kGunUpgradeLevels)
+            return fmt::format("/{}: has {} upgrade levels where {} belong", name, values->size(), kGunUpgradeLevels);
+    size_t levels = std::min({UpgradeDamage.size(), UpgradeFireRate.size(), UpgradeMagazine.size()});
+    if (LevelUp < 0 || static_cast<size_t>(LevelUp) >= levels)
+        return fmt::format("/LevelUp: {} names no upgrade level (0 to {})", LevelUp, levels - 1);
+    if (UnlockedLevel < 0) return fmt::format("/UnlockedLevel: {} is below 0", UnlockedLevel);
+    return "";
+}
+
+namespace {
+// The record of a text, or nullopt with where and why it cannot be played with.
+std::optional<GunDetails> PlayableGun(const std::string& text, std::string& problem) {
+    auto gun = GunDetails::FromJson(text, &problem);
+    if (gun) problem = gun->Problem();
+    if (!problem.empty()) return std::nullopt;
+    return gun;
+}
+}  // namespace
+
 std::optional<std::string> ShippedGunText(int n) {
     return Platform::Get().Assets().Load("JSON/Gun_" + std::to_string(n));
+}
+
+std::optional<std::string> PlayableShippedGunText(int n) {
+    auto shipped = ShippedGunText(n);
+    if (!shipped) {
+        Log::Error(fmt::format("The shipped gun table JSON/Gun_{} is missing", n));
+        return std::nullopt;
+    }
+    std::string problem;
+    if (!PlayableGun(*shipped, problem)) {
+        Log::Error(fmt::format("Content: JSON/Gun_{}: {}", n, problem));
+        return std::nullopt;
+    }
+    return shipped;
 }
 
 std::string GunFilePath(int n) {
@@ -88,22 +172,18 @@ std::string GunFilePath(int n) {
 std::optional<GunDetails> ReadGun(int n, bool writeMissing) {
     std::string path = GunFilePath(n);
     if (FileExists(path)) {
+        std::string problem = "/: the file cannot be opened";
         if (auto text = ReadTextFile(path))
-            if (auto gun = GunDetails::FromJson(*text)) return gun;
-        // A damaged copy would otherwise stop every reader of this gun; the shipped table
-        // replaces it (its upgrades are lost, which the log line says).
-        Log::Error(fmt::format("The gun file {} cannot be read; it is replaced by the shipped table", path));
+            if (auto gun = PlayableGun(*text, problem)) return gun;
+        // A damaged copy would otherwise stop every reader of this gun (or leave a gun that only
+        // reloads); the shipped table replaces it (its upgrades are lost, which the log line says).
+        Log::Error(fmt::format("The gun file {} cannot be read ({}); it is replaced by the shipped table", path, problem));
         writeMissing = true;
     }
-    auto shipped = ShippedGunText(n);
-    if (!shipped) {
-        Log::Error(fmt::format("The shipped gun table JSON/Gun_{} is missing", n));
-        return std::nullopt;
-    }
+    auto shipped = PlayableShippedGunText(n);
+    if (!shipped) return std::nullopt;
     if (writeMissing) WriteFileAtomic(path, *shipped);
-    auto gun = GunDetails::FromJson(*shipped);
-    if (!gun) Log::Error(fmt::format("The shipped gun table JSON/Gun_{} does not parse", n));
-    return gun;
+    return GunDetails::FromJson(*shipped);
 }
 
 bool WriteGun(int n, const GunDetails& gun) { return WriteFileAtomic(GunFilePath(n), gun.ToJson()); }
@@ -120,10 +200,10 @@ void ApplyGun(const GunDetails& gun) {
     };
     if (gun.LevelUp < 0 || static_cast<size_t>(gun.LevelUp) >= gun.UpgradeDamage.size())
         Log::Warning(fmt::format("{} has no stats for upgrade level {}", gun.GunName, gun.LevelUp));
-    loader->currGunDamage = static_cast<int>(at(gun.UpgradeDamage, static_cast<float>(loader->currGunDamage)));
+    loader->currGunDamage = Truncate(at(gun.UpgradeDamage, static_cast<float>(loader->currGunDamage)), kMaxGunDamage);
     loader->currGunRateFire = at(gun.UpgradeFireRate, loader->currGunRateFire);
     loader->currGunMagazineCount =
-        static_cast<int>(at(gun.UpgradeMagazine, static_cast<float>(loader->currGunMagazineCount)));
+        Truncate(at(gun.UpgradeMagazine, static_cast<float>(loader->currGunMagazineCount)), kMaxMagazine);
 }
 
 }  // namespace parapet

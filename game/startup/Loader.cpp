@@ -80,7 +80,13 @@ void Loader::OnCreate() {
 
     // A fresh install and every update start from empty progress.
     const std::string version = Device::AppVersion();
-    if (!Store().HasKey(Keys::kVersion) || Store().GetString(Keys::kVersion) != version) {
+    auto stored = Store().Get(Keys::kVersion);
+    if (stored && stored->kind != StoredValue::Kind::String) {
+        // A damaged version says nothing about an update; wiping the progress for it would lose
+        // everything the player has.
+        Log::Warning(fmt::format("The stored version is not a text ({}); progress is kept and the version rewritten",
+                                 stored->kind == StoredValue::Kind::Int ? "an int" : stored->problem));
+    } else if (!stored || stored->text != version) {
         Outside().downloadCache.Clear();
         Store().DeleteAll();
     }
@@ -131,20 +137,23 @@ void Loader::InitCallback() {
 void Loader::LoadData() {
     SettingsStore& store = Store();
     // A level below 1 cannot be played (it has no scene); like 0 it reads as level 1.
-    if (store.HasKey(Keys::kLevel) && store.GetInt(Keys::kLevel) >= 1) {
-        currLevel = store.GetInt(Keys::kLevel);
+    // A value that is not an int (a text, or a number beyond the int range) reads as the key's
+    // default; the store logs it.
+    const int level = store.GetInt(Keys::kLevel, 0);
+    if (level >= 1) {
+        currLevel = level;
     } else {
         currLevel = 1;
         store.SetInt(Keys::kLevel, 1);
     }
     if (store.HasKey(Keys::kCoin)) {
-        coinCount = store.GetInt(Keys::kCoin);
+        coinCount = store.GetInt(Keys::kCoin, 500);
     } else {
         coinCount = 500;
         store.SetInt(Keys::kCoin, 500);
     }
-    if (store.HasKey(Keys::kStar) && store.GetInt(Keys::kStar) > 0) {
-        starCount = store.GetInt(Keys::kStar);
+    if (const int stars = store.GetInt(Keys::kStar, 0); stars > 0) {
+        starCount = stars;
     } else {
         starCount = 0;
         store.SetInt(Keys::kStar, 0);
@@ -175,17 +184,18 @@ void Loader::LoadData() {
 }
 
 Routine Loader::LoadGunDetails() {
+    bool all = true;
     for (int n = 0; n < kGunTableCount; ++n) {
         if (n > 0) co_await NextFrame();
-        auto text = ShippedGunText(n);
-        if (!text) {
-            // "LoadGun" stays unset, so the copy runs again at the next start.
-            Log::Error(fmt::format("The shipped gun table JSON/Gun_{} is missing; gun files not copied", n));
-            co_return;
-        }
-        WriteFileAtomic(GunFilePath(n), *text);
+        // A missing or broken table is never copied (logged); "LoadGun" then stays unset, so
+        // the copy runs again at the next start.
+        auto text = PlayableShippedGunText(n);
+        if (text)
+            WriteFileAtomic(GunFilePath(n), *text);
+        else
+            all = false;
     }
-    Store().SetInt(Keys::kLoadGun, 1);
+    if (all) Store().SetInt(Keys::kLoadGun, 1);
 }
 
 void Loader::OnLoadLevel() {

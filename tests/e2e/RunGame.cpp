@@ -55,13 +55,10 @@ void SeedStore(const RunFolder& folder, const std::vector<std::pair<std::string,
     for (const auto& [key, value] : ints) store.SetInt(key, value);
 }
 
-GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& tracePath) {
-    GameRun run;
-    std::filesystem::path errPath = std::filesystem::temp_directory_path() /
-                                    ("parapet-e2e-stderr-" + std::to_string(::getpid()) + ".txt");
+pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::path& stderrPath) {
     pid_t pid = ::fork();
     if (pid == 0) {
-        int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fd = ::open(stderrPath.empty() ? "/dev/null" : stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(fd, 2);
         int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
@@ -74,6 +71,14 @@ GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::pat
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+GameRun RunGame(const std::vector<std::string>& args, const std::filesystem::path& tracePath) {
+    GameRun run;
+    std::filesystem::path errPath = std::filesystem::temp_directory_path() /
+                                    ("parapet-e2e-stderr-" + std::to_string(::getpid()) + ".txt");
+    pid_t pid = StartGame(args, errPath);
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

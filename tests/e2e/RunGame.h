@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -35,6 +37,10 @@ private:
 /// Writes a store into the folder's data before the first launch: these whole-number keys and the
 /// current app version, which keeps the game from emptying the store at start.
 void SeedStore(const RunFolder& folder, const std::vector<std::pair<std::string, int>>& ints);
+
+/// Starts the parapet executable with `args` (no shell) and returns at once with its process id;
+/// its stderr goes to `stderrPath` (nowhere when empty), its stdout nowhere.
+pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::path& stderrPath = {});
 
 /// Runs the parapet executable with `args` (no shell), waits for it and reads the trace written
 /// to `tracePath` (when not empty).

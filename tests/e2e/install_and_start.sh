@@ -42,6 +42,6 @@ echo '{}' >"$prefix/share/parapet/content/scenes/build.json"
 if "$prefix/bin/parapet" --headless --frames 5 --data-dir "$prefix/spoilt" 2>"$prefix/stderr.txt"; then
   fail "the game started with a spoilt scene list"
 fi
-grep -qF "$prefix/share/parapet/content/scenes/build.json has no scene list" "$prefix/stderr.txt" ||
+grep -qF "$prefix/share/parapet/content/scenes/build.json: has no scene list" "$prefix/stderr.txt" ||
   fail "the installed game did not read its installed content: $(cat "$prefix/stderr.txt")"
 echo "installed into $prefix and started from it"

@@ -5,7 +5,7 @@
 
 namespace parapet::test {
 
-TestPlatform::TestPlatform() {
+TestPlatform::TestPlatform(const std::filesystem::path& contentDir) {
     static std::atomic<int> counter{0};
     dir_ = std::filesystem::temp_directory_path() /
            ("parapet-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -19,7 +19,7 @@ TestPlatform::TestPlatform() {
     services->analytics.Recorder().SetCapture(true);
     auto store = std::make_unique<SettingsStore>(folders.Data() / "settings.db");
     platform_ = std::make_unique<Platform>(std::move(store), std::move(folders),
-                                           TextAssets(TextAssets::DefaultRoot(PARAPET_SOURCE_DIR "/content")),
+                                           TextAssets(TextAssets::DefaultRoot(contentDir)),
                                            std::move(services));
 }
 

@@ -13,7 +13,8 @@ namespace parapet::test {
 /// capture them. Removed with the object.
 class TestPlatform {
 public:
-    TestPlatform();
+    /// `contentDir` holds the text assets under resources/ (the shipped ones by default).
+    explicit TestPlatform(const std::filesystem::path& contentDir = PARAPET_SOURCE_DIR "/content");
     ~TestPlatform();
 
     SettingsStore& store() { return platform_->Store(); }

@@ -173,5 +173,63 @@ TEST(Documents, SceneOverridesChangeObjectsOfTheIncludedBase) {
     EXPECT_EQ(bad.Get<DocProbe>("GM")->count, 5) << "the other overrides still apply";
 }
 
+
+// Wrongly typed or out-of-range content is one content error naming its document and the JSON
+// pointer of the value; nothing throws out of the build, and the rest of the document is built.
+TEST(Documents, BadValuesAreOneContentErrorAtTheirPlaceAndTheRestIsBuilt) {
+    struct Case {
+        const char* scene;
+        const char* at;  ///< the document and JSON pointer the error names
+    } cases[] = {
+        {R"({"include": [5], "objects": [{"name": "Rest"}]})", "scene: /include/0: wants a text, not the number 5"},
+        {R"({"include": "scenes/Base", "objects": [{"name": "Rest"}]})", "scene: /include: wants a list"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "layer": 1e20}]})", "scene: /objects/1/layer: the number 1e+20 is out of range"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "layer": 32}]})", "scene: /objects/1/layer: the number 32 is out of range (0 to 31)"},
+        {R"({"objects": [{"name": "Rest"}, {"name": 5}]})", "scene: /objects/1/name: wants a text, not the number 5"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "position": [1, "up", 0]}]})", "scene: /objects/1/position/1: wants a number"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "scale": [1e300, 1, 1]}]})", "scene: /objects/1/scale/0: the number 1e+300 is out of range"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "components": [{"type": "DocProbe", "count": 1e20}]}]})",
+         "scene: /objects/1/components/0/count: DocProbe.count: the number 1e+20 is out of range"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "components": [{"type": "DocProbe", "speed": 1e39}]}]})",
+         "scene: /objects/1/components/0/speed"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "components": [{"type": "DocProbe", "spots": [3]}]}]})",
+         "scene: /objects/1/components/0/spots/0: DocProbe.spots: wants a text"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "components": [{"type": "DocProbe", "enabled": "no"}]}]})",
+         "scene: /objects/1/components/0/enabled: wants true or false"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "components": [{"type": 7}]}]})", "scene: /objects/1/components/0/type: wants a text"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "components": {"type": "DocProbe"}}]})", "scene: /objects/1/components: wants a list"},
+        {R"({"objects": [{"name": "Rest"}, {"name": "A", "children": [{"name": "C", "active": 1}]}]})",
+         "scene: /objects/1/children/0/active: wants true or false, not the number 1"},
+        {R"({"objects": [{"name": "Rest"}, 12]})", "scene: /objects/1: an object entry wants an object"},
+        {R"({"objects": [{"name": "Rest"}, {"template": 4}]})", "scene: /objects/1/template: wants a text"},
+        {R"({"objects": [{"name": "Rest"}, {"id": "gm", "name": "A"}], "overrides": {"#gm": {"active": "yes"}}})",
+         "scene: /overrides/#gm/active: wants true or false, not the text \"yes\""},
+        {R"({"objects": [{"name": "Rest"}, {"id": "gm", "name": "A"}], "overrides": {"#gm": {"name": 5}}})",
+         "scene: /overrides/#gm/name: wants a text, not the number 5"},
+        {R"({"objects": [{"name": "Rest"}, {"id": "gm", "name": "A", "components": [{"type": "DocProbe"}]}],
+             "overrides": {"#gm": {"DocProbe": {"label": false}}}})",
+         "scene: /overrides/#gm/DocProbe/label: DocProbe.label: wants a text, not the flag false"},
+        {R"({"objects": [{"name": "Rest"}, {"id": "gm", "name": "A"}], "overrides": {"#gm": 3}})",
+         "scene: /overrides/#gm: an override wants an object"},
+        {R"({"objects": [{"name": "Rest"}], "overrides": [1]})", "scene: /overrides: a scene's overrides want an object"},
+    };
+    for (const Case& c : cases) {
+        test::TestWorld w;
+        EXPECT_FALSE(w.Load(c.scene)) << c.scene;
+        EXPECT_EQ(w.LogCount("Content: "), 1) << c.scene;
+        EXPECT_EQ(w.LogCount(std::string("Content: ") + c.at), 1) << c.scene << "\n wanted " << c.at;
+        EXPECT_NE(w.Find("Rest"), nullptr) << "the rest of the document is built: " << c.scene;
+    }
+}
+
+// A bad value inside a template names the template's document and the pointer within it.
+TEST(Documents, ABadValueInATemplateNamesTheTemplate) {
+    test::TestWorld w;
+    w.AddTemplate("templates/Crate", R"({"root": {"name": "Crate", "children": [{"name": "Lid", "layer": -1}]}})");
+    EXPECT_FALSE(w.Load(R"({"objects": [{"template": "templates/Crate"}]})"));
+    EXPECT_EQ(w.LogCount("Content: templates/Crate: /root/children/0/layer: the number -1 is out of range (0 to 31)"), 1);
+    EXPECT_NE(w.Find("Crate/Lid"), nullptr);
+}
+
 }  // namespace
 }  // namespace parapet

@@ -114,5 +114,39 @@ TEST(FilesTest, FailedWriteSaysWhy) {
     EXPECT_NE(error.find("Gun_2.json"), std::string::npos) << error;
 }
 
+
+// A write killed between creating its temporary file and renaming it leaves ".NAME.tmp-PID-K";
+// the next start removes those of writers that are gone and keeps everything else.
+TEST(FilesTest, StaleTemporaryFilesOfGoneWritersAreRemoved) {
+    ScratchDir dir;
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string own = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());  // still running
+    struct Case {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".Gun_3.json.tmp-" + std::to_string(gone) + "-0", true},
+        {".settings.db.tmp-" + std::to_string(gone) + "-17", true},
+        {".Gun_1.json.tmp-" + own + "-2", true},  // our own id, from an earlier process that had it
+        {".Gun_2.json.tmp-" + parent + "-1", false},
+        {"Gun_3.json", false},
+        {".Gun_3.json.tmp-12x-1", false},
+        {".Gun_3.json.tmp--1", false},
+        {"notes.tmp-1-1", false},
+        {".hidden", false},
+    };
+    for (const Case& c : cases) WriteBytes(dir / c.name, "x");
+    std::filesystem::create_directory(dir / (".dir.tmp-" + std::to_string(gone) + "-0"));
+    int expected = 0;
+    for (const Case& c : cases) expected += c.removed;
+    EXPECT_EQ(RemoveStaleTempFiles(dir.Path()), expected);
+    for (const Case& c : cases) EXPECT_EQ(FileExists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / (".dir.tmp-" + std::to_string(gone) + "-0"))) << "only files go";
+    EXPECT_EQ(RemoveStaleTempFiles(dir / "missing"), 0);
+}
+
 }  // namespace
 }  // namespace parapet

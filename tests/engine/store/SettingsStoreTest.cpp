@@ -24,20 +24,21 @@ using parapet::testing::ScratchDir;
 using parapet::testing::WriteBytes;
 namespace fs = std::filesystem;
 
-/// Collects the error lines logged while it lives.
-class ErrorCapture {
+/// Collects the lines of one level logged while it lives.
+class LogCapture {
 public:
-    ErrorCapture() {
-        id_ = Log::AddListener([this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Error) lines.push_back(line);
+    explicit LogCapture(LogLevel level = LogLevel::Error) {
+        id_ = Log::AddListener([this, level](LogLevel l, const std::string& line) {
+            if (l == level) lines.push_back(line);
         });
     }
-    ~ErrorCapture() { Log::RemoveListener(id_); }
+    ~LogCapture() { Log::RemoveListener(id_); }
     std::vector<std::string> lines;
 
 private:
     int id_ = 0;
 };
+using ErrorCapture = LogCapture;
 
 /// What the four readers return for one key.
 struct Reading {
@@ -311,6 +312,105 @@ TEST(SettingsStoreTest, ListenerHearsEveryWrite) {
     store.SetListener({});
     store.SetInt("Level", 2);
     EXPECT_EQ(heard, (std::vector<std::string>{"coin=500", "version=\"0.1.0\"", "-coin", "clear", "Level=1"}));
+}
+
+
+// A row that another program, an old version or a damaged page left with a value the game never
+// writes reads as the reader's default, with one warning naming the key; the row itself is kept.
+TEST(SettingsStoreTest, StoredValuesOfTheWrongTypeOrRangeReadAsTheDefault) {
+    struct Case {
+        const char* row;  ///< (type, int_value, text_value) of the key "k"
+        int asIntWithDefault7;
+        std::string asString;
+        int warnings;  ///< of the two reads
+    } cases[] = {
+        {"'int', 9000000000, NULL", 7, "", 2},
+        {"'int', -2147483649, NULL", 7, "", 2},
+        {"'int', 2147483647, NULL", 2147483647, "", 1},
+        {"'int', -2147483648, NULL", INT_MIN, "", 1},
+        {"'int', 'lots', NULL", 7, "", 2},
+        {"'int', 2.5, NULL", 7, "", 2},
+        {"'int', NULL, NULL", 7, "", 2},
+        {"'int', x'00ff', NULL", 7, "", 2},
+        {"'string', NULL, 'hello'", 7, "hello", 1},
+        {"'string', NULL, x'01'", 7, "", 2},
+        {"'string', 3, NULL", 7, "", 2},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        {
+            SQLite::Database raw((dir / "settings.db").string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            raw.exec("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+                     "('int', 'string')), int_value INTEGER, text_value TEXT) WITHOUT ROWID");
+            raw.exec(std::string("INSERT INTO settings VALUES ('k', ") + c.row + ")");
+        }
+        SettingsStore store(dir / "settings.db");
+        ASSERT_FALSE(store.IsInMemory()) << c.row;
+        LogCapture warnings(LogLevel::Warning);
+        EXPECT_EQ(store.GetInt("k", 7), c.asIntWithDefault7) << c.row;
+        EXPECT_EQ(store.GetString("k"), c.asString) << c.row;
+        EXPECT_EQ(static_cast<int>(warnings.lines.size()), c.warnings) << c.row;
+        for (const std::string& line : warnings.lines) EXPECT_NE(line.find("\"k\""), std::string::npos) << line;
+        EXPECT_TRUE(store.HasKey("k")) << "nothing is deleted: " << c.row;
+    }
+}
+
+TEST(SettingsStoreTest, ReadsOutsideTheirRangeGiveTheDefault) {
+    SettingsStore store = SettingsStore::OpenInMemory();
+    store.SetInt("Level", -4);
+    LogCapture warnings(LogLevel::Warning);
+    EXPECT_EQ(store.GetInt("Level", 1, 1, 1000), 1);
+    EXPECT_EQ(store.GetInt("Level", 1), -4) << "without a range the value is taken as stored";
+    EXPECT_EQ(store.GetInt("absent", 3, 5, 6), 3) << "absent is not out of range";
+    EXPECT_EQ(warnings.lines.size(), 1u);
+}
+
+TEST(SettingsStoreTest, DecodingNamesWhatIsWrong) {
+    using T = StoredColumn::Type;
+    struct Case {
+        std::string type;
+        StoredColumn intColumn, textColumn;
+        StoredValue::Kind kind;
+        std::string problem;
+    } cases[] = {
+        {"int", {T::Integer, 12}, {}, StoredValue::Kind::Int, ""},
+        {"int", {T::Integer, 1LL << 40}, {}, StoredValue::Kind::Invalid, "1099511627776 is out of the int range"},
+        {"int", {T::Real, 0, 1.5}, {}, StoredValue::Kind::Invalid, "an int key holding a real number"},
+        {"string", {}, {T::Text, 0, 0, "v"}, StoredValue::Kind::String, ""},
+        {"string", {}, {T::Blob}, StoredValue::Kind::Invalid, "a string key holding binary data"},
+        {"float", {T::Real}, {}, StoredValue::Kind::Invalid, "the unknown type \"float\""},
+    };
+    for (const Case& c : cases) {
+        StoredValue v = DecodeStoredValue(c.type, c.intColumn, c.textColumn);
+        EXPECT_EQ(v.kind, c.kind) << c.problem;
+        EXPECT_EQ(v.problem, c.problem);
+    }
+}
+
+// A store that cannot keep progress says so, once, through Problem() and the problem listener.
+TEST(SettingsStoreTest, AStoreThatCannotSaveSaysWhy) {
+    ScratchDir dir;
+    WriteBytes(dir / "not-a-folder", "x");
+    SettingsStore fallback(dir / "not-a-folder" / "settings.db");
+    EXPECT_NE(fallback.Problem().find("kept in memory only"), std::string::npos) << fallback.Problem();
+
+    SettingsStore store(dir / "settings.db");
+    EXPECT_EQ(store.Problem(), "");
+    std::vector<std::string> heard;
+    store.SetProblemListener([&](const std::string& problem) { heard.push_back(problem); });
+    ASSERT_TRUE(store.SetInt("coin", 1));
+    {
+        // A second connection holds the write lock past the busy timeout, so writes fail.
+        SQLite::Database other((dir / "settings.db").string(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        ErrorCapture errors;
+        EXPECT_FALSE(store.SetInt("coin", 2));
+        EXPECT_FALSE(store.SetInt("coin", 3));
+        other.exec("ROLLBACK");
+    }
+    ASSERT_EQ(heard.size(), 1u) << "the first failure is reported, not every one";
+    EXPECT_NE(heard[0].find("\"coin\""), std::string::npos) << heard[0];
+    EXPECT_EQ(store.Problem(), heard[0]);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/anim/Animator.h"
 #include "engine/io/Registry.h"
 #include "engine/ui/Button.h"
@@ -54,6 +56,34 @@ TEST_F(GameOverTest, AWinAdvancesAndStoresTheLevelAtOnce) {
     EXPECT_TRUE(Active("HUD/Results/Win"));
     EXPECT_TRUE(Active("HUD/Results/WinBanner"));
     EXPECT_FALSE(Active("HUD/Results/Defeat"));
+}
+
+// Levels, stars and coins at the top of the int range stay there instead of overflowing.
+TEST_F(GameOverTest, AWinAtTheTopOfTheIntRangeHoldsLevelStarsAndCoins) {
+    loader->currLevel = INT_MAX;
+    loader->starCount = INT_MAX - 1;
+    timer->timeRemaining = 150;
+    timer->totalTime = 300;
+    gm->totalEnemyCount = 10;  // three stars
+    EndLevel(true);
+    EXPECT_EQ(loader->currLevel, INT_MAX);
+    EXPECT_EQ(StoredInt(Keys::kLevel), INT_MAX);
+    w.RunFor(2.55);  // the stars are counted in one by one
+    EXPECT_EQ(StarsShown(), 3);
+    EXPECT_EQ(loader->starCount, INT_MAX);
+    EXPECT_EQ(StoredInt(Keys::kStar), INT_MAX);
+    struct Case {
+        int balance, levelCoins, multiplier;
+    } cases[] = {{INT_MAX, 57, 1}, {2000000000, 1000000000, 3}, {5, INT_MAX, 5}};
+    for (const Case& c : cases) {
+        loader->coinCount = c.balance;
+        gm->curLevelCoinCount = c.levelCoins;
+        results->muiltipler = c.multiplier;
+        results->GameOverReward(0);
+        EXPECT_EQ(loader->coinCount, INT_MAX) << c.balance << " + " << c.levelCoins << " x " << c.multiplier;
+        EXPECT_EQ(StoredInt(Keys::kCoin), INT_MAX);
+        w.RunFor(0.3);
+    }
 }
 
 TEST_F(GameOverTest, StarsFollowTheScoreOfTimeLeftAndHeadShots) {

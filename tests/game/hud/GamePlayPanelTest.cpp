@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/anim/Animator.h"
 #include "engine/io/Registry.h"
 #include "engine/tween/TweenSystem.h"
@@ -411,6 +413,29 @@ TEST_F(GamePlayPanelTest, AKillDuringTheKillCameraPaysFourCoinsAtOnce) {
     EXPECT_EQ(TextOf("HUD/CoinText"), "14");
     EXPECT_TRUE(w.Get<Animator>("HUD/CoinCounter")->GetTrigger("Anim"));
     EXPECT_FALSE(Active("HUD/Coins/Coin0"));
+}
+
+// A balance at the top of the int range stays there through a kill instead of wrapping round.
+TEST_F(GamePlayPanelTest, KillCoinsHoldABalanceAtTheTopOfTheIntRange) {
+    struct Case {
+        int balance, levelCoins;
+        bool killCam;
+        int balanceAfter, levelCoinsAfter;
+    } cases[] = {
+        {INT_MAX, 0, true, INT_MAX, 4},
+        {INT_MAX - 2, INT_MAX - 1, true, INT_MAX, INT_MAX},
+        {INT_MAX, 5, false, INT_MAX, 6},
+    };
+    for (const Case& c : cases) {
+        loader->coinCount = c.balance;
+        gm->curLevelCoinCount = c.levelCoins;
+        gm->IsKillCam = c.killCam;
+        panel->CoinEffect();
+        EXPECT_EQ(loader->coinCount, c.balanceAfter) << c.balance;
+        EXPECT_EQ(gm->curLevelCoinCount, c.levelCoinsAfter) << c.balance;
+        EXPECT_EQ(StoredInt(Keys::kCoin), c.balanceAfter) << c.balance;
+        w.RunFor(1.0);
+    }
 }
 
 TEST_F(GamePlayPanelTest, AKillPaysFourCoinsOneEveryTenthOfASecondWithFlyingCoins) {

@@ -13,6 +13,10 @@ namespace parapet::test {
 /// arrives on the next frame.
 class LoaderFixture : public ::testing::Test {
 protected:
+    LoaderFixture() = default;
+    /// Text assets from `contentDir`/resources instead of the shipped ones.
+    explicit LoaderFixture(const std::filesystem::path& contentDir) : platform(contentDir) {}
+
     TestPlatform platform;
     TestWorld w;
 
