@@ -19,6 +19,33 @@ float Wrap180(float degrees) {
 
 }  // namespace
 
+Vec2 DragTowards(World& world, Vec3 point) {
+    Input* input = world.GetSystem<Input>();
+    CameraController* cam = CameraController::instance;
+    if (!input || !cam) return Vec2(0);
+    SceneObject* pivot = cam->coverDemmy.Get();
+    const float degreesPerPixel = input->mouseAxisScale * cam->cameraSpeed;
+    if (!pivot || degreesPerPixel <= 0) return Vec2(0);
+    const Vec3 wanted = cam->PivotAnglesToward(point);
+    const Vec3 now = pivot->transform.EulerAngles();
+    // The aim eases after each move: what is still to come of the earlier moves is not asked again.
+    const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;
+    const float yaw = Wrap180(wanted.y - now.y) - cam->tempX * tail;
+    const float pitch = Wrap180(wanted.x - now.x) - cam->tempY * tail;
+    return {yaw / degreesPerPixel, pitch / degreesPerPixel};
+}
+
+bool MovePointerBy(World& world, Vec2 step) {
+    Input* input = world.GetSystem<Input>();
+    if (!input) return false;
+    const Vec2 from = input->MousePosition();
+    const Vec2 at{std::clamp(from.x + step.x, 0.0f, static_cast<float>(Screen::width - 1)),
+                  std::clamp(from.y + step.y, 0.0f, static_cast<float>(Screen::height - 1))};
+    if (at == from) return false;
+    input->InjectPointer(PointerKind::Move, at);
+    return true;
+}
+
 void DragAim::Start(std::string target, double seconds, double now) {
     target_ = std::move(target);
     until_ = now + seconds;
@@ -31,26 +58,12 @@ void DragAim::BeginFrame(World& world) {
         return;
     }
     Input* input = world.GetSystem<Input>();
-    CameraController* cam = CameraController::instance;
     SceneObject* target = world.FindIncludingInactive(target_);
-    if (!input || !cam || !target || !input->GetMouseButton(0)) return;
-    SceneObject* pivot = cam->coverDemmy.Get();
-    const float degreesPerPixel = input->mouseAxisScale * cam->cameraSpeed;
-    if (!pivot || degreesPerPixel <= 0) return;
-
-    const Vec3 wanted = cam->PivotAnglesToward(CameraController::AimPointOf(*target));
-    const Vec3 now = pivot->transform.EulerAngles();
-    // The aim eases after each move: what is still to come of the earlier moves is not asked again.
-    const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;
-    const float yaw = Wrap180(wanted.y - now.y) - cam->tempX * tail;
-    const float pitch = Wrap180(wanted.x - now.x) - cam->tempY * tail;
-    Vec2 step{yaw / degreesPerPixel, pitch / degreesPerPixel};
+    if (!input || !target || !input->GetMouseButton(0)) return;
+    Vec2 step = DragTowards(world, CameraController::AimPointOf(*target));
     const float length = glm::length(step);
     if (length > kMaxStepPixels) step *= kMaxStepPixels / length;
-    const Vec2 from = input->MousePosition();
-    const Vec2 at{std::clamp(from.x + step.x, 0.0f, static_cast<float>(Screen::width - 1)),
-                  std::clamp(from.y + step.y, 0.0f, static_cast<float>(Screen::height - 1))};
-    if (at != from) input->InjectPointer(PointerKind::Move, at);
+    MovePointerBy(world, step);
 }
 
 }  // namespace parapet
