@@ -35,21 +35,21 @@ def wave(spot, soldiers, drums=(), path=(), throwers=(), flyers=(), jets=()):
     from the previous fire position (the last waypoint is the fire position itself), its flame
     throwers (where each starts and the spot it walks to and burns from), its flyers (the
     template, "Drone" or "Helicopter", and the path of (x, height, z) points it shuttles along,
-    starting at the first) and its hostile jets (each a route of (x, height, z) points). Flame
-    throwers and flyers count toward the wave's kills."""
+    starting at the first) and its hostile jets (route points of (x, height, z), as the table gives
+    them). Flame throwers and flyers count toward the wave's kills."""
     return {"spot": tuple(spot), "soldiers": [tuple(s) for s in soldiers], "drums": [tuple(d) for d in drums],
             "path": [tuple(p) for p in path], "throwers": [(tuple(a), tuple(b)) for a, b in throwers],
             "flyers": [(k, [tuple(p) for p in route]) for k, route in flyers],
-            "jets": [[tuple(p) for p in route] for route in jets]}
+            "jets": list(jets)}
 
 
 def table_wave(row):
     """A wave of the level table in the form of `wave`: {"spot", "soldiers", "drums", "path",
-    "throwers": [{"from", "burn"}], "flyers": [{"kind", "path"}], "jets": [{"route"}]}."""
+    "throwers": [{"from", "burn"}], "flyers": [{"kind", "path"}], "jets"}."""
     return wave(row["spot"], row["soldiers"], row.get("drums", ()), row.get("path", ()),
                 [(t["from"], t["burn"]) for t in row.get("throwers", ())],
                 [(f["kind"], f["path"]) for f in row.get("flyers", ())],
-                [j["route"] for j in row.get("jets", ())])
+                row.get("jets", ()))
 
 
 def kills(w):
@@ -190,8 +190,8 @@ def level_scene(slot):
                 marks["children"].append({"id": f"{o['id']}_p{n}", "name": f"{o['id']}Path{n}", "position": list(p)})
             members.append(o)
             drones.append(f"#{o['id']}")
-        # A wave's hostile jets (w["jets"], one route each) come with the table; they are placed
-        # here once the battle has a jet to fly them.
+        # A wave's hostile jets (w["jets"]) come with the table; they are placed here once the
+        # battle has a jet to fly them.
         if container is None:
             objects.extend(members)
         else:
