@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "app/DragAim.h"
@@ -25,10 +26,13 @@ namespace parapet {
 namespace {
 
 // The controls of the screens between battles, in the order the bot looks for them: the power-up
-// choice's start, the win card's next, the reward progress's next, the defeat's retry, the offers'
-// dismissals and the menu's play.
-const char* const kScreenControls[] = {"Continue_Btn", "StatNext_Btn", "Next_Btn", "Retry_Btn",
-                                       "CloseReward_Btn", "Decline_Btn", "NoThanks_Btn", "Cancel_Btn", "Play_Btn"};
+// choice's start, the win card's next, the reward progress's next, the defeat's retry, the map's
+// reward and the offers' dismissals, then the map's build (held, see kBuild) and play.
+const char* const kScreenControls[] = {"Continue_Btn", "StatNext_Btn", "Next_Btn",     "Retry_Btn",
+                                       "ClaimFree_Btn", "CloseReward_Btn", "Decline_Btn", "NoThanks_Btn",
+                                       "Cancel_Btn",   "Build_Btn",    "Play_Btn",    "Armory_Btn"};
+// The control that is held rather than tapped: the base rises while it is held.
+const char* const kBuild = "Build_Btn";
 
 // A wave's kills at or above which a grenade or a rocket is worth its stock.
 constexpr int kCrowd = 3;
@@ -205,10 +209,9 @@ bool AutoPlay::PressControl(World& world, SceneObject* control) {
 
 void AutoPlay::Screens(World& world) {
     const double now = world.clock.time;
-    SceneObject* build = world.Find("Build_Btn");
     if (building_) {
         // The base rises while the build control is held; the hand lets go once it is built.
-        if (now >= buildUntil_ || !ControlPoint(world, build)) {
+        if (now >= buildUntil_ || !ControlPoint(world, world.Find(kBuild))) {
             if (Input* input = world.GetSystem<Input>()) input->InjectPointer(PointerKind::Up, input->MousePosition());
             building_ = false;
             React(now);
@@ -216,14 +219,17 @@ void AutoPlay::Screens(World& world) {
         return;
     }
     if (!Ready(now)) return;
-    if (std::optional<Vec2> at = ControlPoint(world, build)) {
-        Down(world, *at);
-        building_ = true;
-        buildUntil_ = now + kLongestBuild;
-        return;
+    for (const char* name : kScreenControls) {
+        SceneObject* control = world.Find(name);
+        if (std::string_view(name) != kBuild) {
+            if (PressControl(world, control)) return;
+        } else if (std::optional<Vec2> at = ControlPoint(world, control)) {
+            Down(world, *at);
+            building_ = true;
+            buildUntil_ = now + kLongestBuild;
+            return;
+        }
     }
-    for (const char* name : kScreenControls)
-        if (PressControl(world, world.Find(name))) return;
 }
 
 void AutoPlay::MoveHand(World& world, Vec2 step) {
