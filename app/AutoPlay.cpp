@@ -38,6 +38,8 @@ const char* const kBuild = "Build_Btn";
 constexpr int kCrowd = 3;
 // How close to the crowd's middle the grenade's arc must end before it is thrown (metres).
 constexpr float kGrenadeLanding = 1.5f;
+// Seconds a player takes to look the battlefield over before the first move.
+constexpr double kFirstLook = 1.0;
 // Pixels from the target at which the aim counts as on it.
 constexpr float kOnTargetPixels = 3.0f;
 // Seconds of holding on target without a shot after which the hand takes hold again.
@@ -269,8 +271,9 @@ void AutoPlay::Battle(World& world, GameManager& gm, GamePlayPanel& panel) {
     const double now = world.clock.time;
     Input& input = *world.GetSystem<Input>();
     if (battleStart_ < 0) {
+        // A player takes in the battlefield before the first move.
         battleStart_ = now;
-        React(now);
+        React(now + kFirstLook);
     }
     PlayerMovement* player = PlayerMovement::instance;
     if (player) {

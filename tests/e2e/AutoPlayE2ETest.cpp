@@ -52,6 +52,27 @@ TEST_P(BotWinsEverySlot, WithinItsTimer) {
 INSTANTIATE_TEST_SUITE_P(Slots, BotWinsEverySlot, ::testing::Range(1, 31),
                          [](const ::testing::TestParamInfo<int>& info) { return "Slot" + std::to_string(info.param); });
 
+// With grenades and rockets won and in stock, the power-up choice opens at the start: the bot
+// starts the battle from it and, facing crowded waves, throws a grenade or fires a rocket from
+// their controls once a wave before it wins.
+TEST(BotSpecialWeapons, GrenadesAndRocketsInStockAreUsedFromTheirControls) {
+    RunFolder f("bot-special");
+    SeedStore(f, {{"GrenadeCount", 2}, {"RPGCount", 2}, {"Granade", 1}, {"RPG", 1}});
+    std::vector<std::string> args = BotArgs(f, 60 * 400, 1);
+    args.insert(args.end(), {"--level", "8"});
+    GameRun run = RunGame(args, f.path() / "trace.jsonl");
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    const std::vector<json> ends = LevelEnds(run);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0]["result"], "win") << ends[0];
+    // One special weapon a wave, grenades first.
+    EXPECT_EQ(ends[0]["grenades"], 2) << ends[0];
+    EXPECT_EQ(ends[0]["rockets"], 1) << ends[0];
+    EXPECT_EQ(run.LastSetting("GrenadeCount"), 0);
+    EXPECT_EQ(run.LastSetting("RPGCount"), 1);
+    EXPECT_EQ(CountIf(run, [](const json& r) { return IsAnalytics(r, "event", "GrenadeFire"); }), 2);
+}
+
 struct LaterLevel {
     int level;
     int slot;
