@@ -19,6 +19,35 @@ float Wrap180(float degrees) {
 
 }  // namespace
 
+Vec2 DragTowards(World& world, Vec3 point) {
+    Input* input = world.GetSystem<Input>();
+    CameraController* cam = CameraController::instance;
+    if (!input || !cam) return Vec2(0);
+    SceneObject* pivot = cam->coverDemmy.Get();
+    // Yaw per pixel to the right and pitch (down) per pixel down, after the player's sensitivity.
+    const float yawPerPixel = input->AxisScaleX() * cam->cameraSpeed;
+    const float pitchPerPixel = input->AxisScaleY() * cam->cameraSpeed;
+    if (!pivot || yawPerPixel == 0 || pitchPerPixel == 0) return Vec2(0);
+    const Vec3 wanted = cam->PivotAnglesToward(point);
+    const Vec3 now = pivot->transform.EulerAngles();
+    // The aim eases after each move: what is still to come of the earlier moves is not asked again.
+    const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;
+    const float yaw = Wrap180(wanted.y - now.y) - cam->tempX * tail;
+    const float pitch = Wrap180(wanted.x - now.x) - cam->tempY * tail;
+    return {yaw / yawPerPixel, pitch / pitchPerPixel};
+}
+
+bool MovePointerBy(World& world, Vec2 step) {
+    Input* input = world.GetSystem<Input>();
+    if (!input) return false;
+    const Vec2 from = input->MousePosition();
+    const Vec2 at{std::clamp(from.x + step.x, 0.0f, static_cast<float>(Screen::width - 1)),
+                  std::clamp(from.y + step.y, 0.0f, static_cast<float>(Screen::height - 1))};
+    if (at == from) return false;
+    input->InjectPointer(PointerKind::Move, at);
+    return true;
+}
+
 void DragAim::Start(std::string target, double seconds, double now) {
     target_ = std::move(target);
     until_ = now + seconds;
@@ -27,20 +56,8 @@ void DragAim::Start(std::string target, double seconds, double now) {
 bool DragAim::StepToward(World& world, SceneObject& target, Vec2& step) {
     Input* input = world.GetSystem<Input>();
     CameraController* cam = CameraController::instance;
-    if (!input || !cam || !input->GetMouseButton(0)) return false;
-    SceneObject* pivot = cam->coverDemmy.Get();
-    // Yaw per pixel to the right and pitch (down) per pixel down, after the player's sensitivity.
-    const float yawPerPixel = input->AxisScaleX() * cam->cameraSpeed;
-    const float pitchPerPixel = input->AxisScaleY() * cam->cameraSpeed;
-    if (!pivot || yawPerPixel == 0 || pitchPerPixel == 0) return false;
-
-    const Vec3 wanted = cam->PivotAnglesToward(CameraController::AimPointOf(target));
-    const Vec3 now = pivot->transform.EulerAngles();
-    // The aim eases after each move: what is still to come of the earlier moves is not asked again.
-    const float tail = (1.0f - CameraController::kAimSmoothing) / CameraController::kAimSmoothing;
-    const float yaw = Wrap180(wanted.y - now.y) - cam->tempX * tail;
-    const float pitch = Wrap180(wanted.x - now.x) - cam->tempY * tail;
-    step = Vec2{yaw / yawPerPixel, pitch / pitchPerPixel};
+    if (!input || !cam || !cam->coverDemmy || !input->GetMouseButton(0)) return false;
+    step = DragTowards(world, CameraController::AimPointOf(target));
     const float length = glm::length(step);
     if (length > kMaxStepPixels) step *= kMaxStepPixels / length;
     return true;
@@ -55,11 +72,7 @@ void DragAim::BeginFrame(World& world) {
     SceneObject* target = world.FindIncludingInactive(target_);
     Vec2 step{0.0f};
     if (!target || !StepToward(world, *target, step)) return;
-    Input* input = world.GetSystem<Input>();
-    const Vec2 from = input->MousePosition();
-    const Vec2 at{std::clamp(from.x + step.x, 0.0f, static_cast<float>(Screen::width - 1)),
-                  std::clamp(from.y + step.y, 0.0f, static_cast<float>(Screen::height - 1))};
-    if (at != from) input->InjectPointer(PointerKind::Move, at);
+    MovePointerBy(world, step);
 }
 
 }  // namespace parapet

@@ -2,8 +2,17 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/math/MathTypes.h"
 
 namespace parapet {
+
+/// The pointer move, in pixels, that would bring the crosshair onto `point` by the game's own drag
+/// handling (the aim's easing of earlier moves taken into account); zero when the battle camera
+/// or its pivot is missing.
+Vec2 DragTowards(World& world, Vec3 point);
+/// Moves the held pointer by `step` pixels (kept inside the window) through the same input as a
+/// mouse; false when nothing moved.
+bool MovePointerBy(World& world, Vec2 step);
 
 /// A scripted drag onto an object ({"drag": "Soldier_1/Head", "seconds": 3}): while the pointer is
 /// held, each frame moves it the way a player's hand would to bring the crosshair onto the target

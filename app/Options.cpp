@@ -35,6 +35,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     app.add_option("--gpu-name", o.gpuName, "report this GPU name (quality tiers)");
     app.add_flag("--dev", o.dev, "development keys (D kills the player, N ends the wave, S slides) and the device readout on every screen");
     app.add_flag("--staged", o.staged, "play the staged battle: Space releases the waves, F fires, G grenade, R rocket");
+    CLI::Option* autoplay = app.add_flag(
+        "--autoplay{0}", o.autoplayLevels,
+        "a bot plays through the pointer (demo, soak and balance runs); --autoplay=N quits after N level ends");
+    autoplay->check(CLI::Range(0, 1000000));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -73,6 +77,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             return std::nullopt;
         }
     }
+    o.autoplay = autoplay->count() > 0;
     if (!o.screenshot.empty() && o.frames < 0) o.frames = 1;
     if (o.headless && !o.screenshot.empty()) {
         std::fputs("parapet: error: --screenshot renders a window; it cannot be combined with --headless\n", stderr);

@@ -24,6 +24,8 @@ struct Options {
     std::string gpuName;         ///< pretend to be this GPU (quality tiers)
     bool dev = false;            ///< development keys and the device readout on every screen
     bool staged = false;         ///< play the staged battle, driven from the keyboard
+    bool autoplay = false;       ///< the bot plays
+    int autoplayLevels = 0;      ///< with autoplay: quit after this many level ends (0: play on)
 };
 
 /// Parses the command line. Returns nullopt after printing help or the version (exitCode 0) or

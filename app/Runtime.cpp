@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/AutoPlay.h"
 #include "app/CrashHandler.h"
 #include "app/DragAim.h"
 #include "app/Notice.h"
@@ -244,6 +245,12 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
         auto drag = std::make_unique<DragAim>();
         dragAim_ = drag.get();
         world_->AddSystem(std::move(drag));
+    }
+    if (options_.autoplay) {
+        auto bot = std::make_unique<AutoPlay>(options_.seed, trace_);
+        if (options_.autoplayLevels > 0)
+            bot->QuitAfter(options_.autoplayLevels, [this] { quitRequested_ = true; });
+        world_->AddSystem(std::move(bot));
     }
     world_->AddSystem(std::make_unique<Input>());
     world_->AddSystem(std::make_unique<PhysicsWorld>());

@@ -102,8 +102,15 @@ TEST(BattleE2E, LevelOneIsWonByShootingItsThreeSoldiersAndTheResultsLeadToLevelT
 // A level slot whose catalogue content is missing still loads its scene and shows the asset error.
 TEST(BattleE2E, ALevelWithoutContentShowsTheAssetErrorInsteadOfCrashing) {
     RunFolder f("nocontent");
+    // A copy of the content whose catalogue lacks level 8's environment.
+    const std::filesystem::path content = f.path() / "content";
+    std::filesystem::copy(std::filesystem::path(PARAPET_SOURCE_DIR) / "content", content,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content / "levels" / "Level_8.json");
     WriteScript(f.path() / "script.jsonl", {{{"at", 2.0}, {"dump", "Loader/PopUpCanvas/AssetLoadErrorPopUp"}}});
-    GameRun run = RunGame(Args(f, 200, 8), f.path() / "trace.jsonl");
+    std::vector<std::string> args = Args(f, 200, 8);
+    args.insert(args.end(), {"--content", content.string()});
+    GameRun run = RunGame(args, f.path() / "trace.jsonl");
     ASSERT_EQ(run.exitCode, 0) << run.stderrText;
     EXPECT_GE(FirstIndex(run, [](const json& r) { return IsLog(r, "Failed to load the asset."); }), 0);
     auto popUp = Dumps(run, "Loader/PopUpCanvas/AssetLoadErrorPopUp");

@@ -22,9 +22,7 @@ std::vector<std::string> RequiredFieldErrors(test::TestWorld& w) {
 }
 
 // Every shipped scene and template gives each field that a behaviour needs in play a value that
-// resolves: the list names every object path and field that does not. Level slots whose battle is
-// not laid out yet (a scene with no battle of its own: no overrides of the base) open the asset
-// error pop-up instead of a battle and are left out until their battle is written.
+// resolves: the list names every object path and field that does not.
 TEST(RequiredContent, EveryShippedSceneAndTemplateSetsWhatItsBehavioursNeed) {
     test::TestPlatform platform;
     std::vector<std::string> problems;
@@ -33,8 +31,6 @@ TEST(RequiredContent, EveryShippedSceneAndTemplateSetsWhatItsBehavioursNeed) {
         w.CheckFieldRoles();
         const Json* doc = w.library().Load(name);
         ASSERT_NE(doc, nullptr) << name;
-        const bool levelWithoutBattle = name.rfind("scenes/Level_", 0) == 0 && !doc->contains("overrides");
-        if (levelWithoutBattle) continue;
         BuildScene(w.world(), w.library(), *doc, name);
         for (auto& line : RequiredFieldErrors(w)) problems.push_back("building " + name + ": " + line);
     }
