@@ -195,9 +195,12 @@ void CameraController::OnFrame() {
     GameManager* gm = GameManager::instance;
     PlayerMovement* player = Player();
     Input* input = world().GetSystem<Input>();
-    // The pause menu's presses are not the battlefield's.
+    // The pause menu's presses are not the battlefield's. Nor are those made while the view still
+    // turns onto a new fire position (IsLookAt): on arrival at the third one the battle is back in
+    // play before the view has settled, and a step out then would leave the view facing the
+    // player's back, where his own body blocks every shot.
     if (input && gm && !world().clock.paused && !(player && player->ReloadingGun) && !gm->isTransition && !gm->isWaveOver &&
-        !gm->ReadyToSpecialWeapon && !gm->PlayerHide && gm->isGameIn) {
+        !gm->ReadyToSpecialWeapon && !gm->PlayerHide && gm->isGameIn && !IsLookAt) {
         if (input->GetMouseButton(0))
             MouseButtonDown();
         else if (input->GetMouseButtonUp(0))

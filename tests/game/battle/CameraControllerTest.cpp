@@ -152,6 +152,17 @@ TEST_F(AimTest, ReleasingBeforeTheFireViewCancelsIt) {
     EXPECT_TRUE(gm()->PlayerHide) << "the fire control is shown again";
 }
 
+TEST_F(AimTest, APressWaitsUntilTheViewHasSettledOnANewFirePosition) {
+    BuildRig("[0, 0, 10]");
+    cam()->IsLookAt = true;  // still turning onto the fire position the player has reached
+    Pointer(true);
+    w.RunFor(0.3);
+    EXPECT_FALSE(cam()->mouseDown) << "no step out while the view turns";
+    cam()->IsLookAt = false;
+    w.RunFor(0.1);
+    EXPECT_TRUE(cam()->mouseDown) << "the held press steps out once the view has settled";
+}
+
 struct CoverAngleCase {
     float parentYaw, aimOffset, expected;
 };
