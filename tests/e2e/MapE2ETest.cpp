@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -132,28 +133,48 @@ nlohmann::json CameraStats(const GameRun& run) {
     return nullptr;
 }
 
-// A new player's whole first visit. The first run builds base 1, claims the grenade and presses
-// play, which starts the armory tutorial and the level. Back in the menu only the armory tab
-// works and its hand shows; in the armory the tiles are inert and the upgrade is free: it moves
-// the tutorial on and rewrites gun 0's copy, and once its bars have filled the hand points at
-// the map tab, which ends the tutorial and frees every control again. The battle after it fires
-// the upgraded gun.
+/// Lines of a script in text form, for mixing with the battle helpers' entries.
+std::vector<nlohmann::json> Entries(const std::string& lines) {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
+    return out;
+}
+
+// A new player's whole first visit, in one run. The map builds base 1, the grenade is claimed and
+// play starts the armory tutorial and level 5, which is won. Back in the menu after the level only
+// the armory tab works and its hand shows; in the armory the tiles are inert and the upgrade is
+// free: it moves the tutorial on and rewrites gun 0's copy, and once its bars have filled the hand
+// points at the map tab, which ends the tutorial and frees every control again. Play then opens
+// level 6's booster offer; declined, the battle starts and fires the upgraded gun.
 TEST(MapE2E, TheFirstVisitTutorialLeadsFromTheMapThroughTheArmoryAndBack) {
     RunFolder f("map-tutorial");
-    SeedStore(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}});
-    GameRun first = Play(f, WriteScript(f, "first.jsonl", FirstVisitScript()), 960, "first-trace.jsonl");
-    ASSERT_EQ(first.exitCode, 0) << first.stderrText;
-    ASSERT_EQ(first.Scenes(), (std::vector<int>{0, 1, 6}));
-    ASSERT_EQ(StoredInt(f, "MapTut"), 1);
-
-    const std::string script =
-        DumpAt(2.4, "ArmouryTut") + Tap(2.5, kMapTab) + Press(2.8, kPlayX, kPlayY) +
-        Tap(3.2, kArmoryTab) + DumpAt(3.5, "ArmouryTut") + DumpAt(3.5, "PurchaseTut") +
-        Tap(3.7, GunTileAt(1)) + Tap(3.9, kBoostersTab) + DumpAt(4.1, "GunStats") +
-        Tap(4.3, kUpgrade) + DumpAt(4.5, "MapTut") + DumpAt(7.0, "MapTut") +
-        Tap(7.3, kMapTab) + DumpAt(7.6, "MapTut") + Press(9.0, kPlayX, kPlayY) + DumpAt(14.0, "Camera");
-    GameRun back = Play(f, WriteScript(f, "back.jsonl", script), 900, "back-trace.jsonl");
+    Seed(f, {{"Level", 5}, {"coin", 1250}, {"star", 7}});
+    std::vector<nlohmann::json> lines = Entries(FirstVisitScript());
+    // Level 5: START on the power-up panel (the grenade is owned now), then every wave by hand.
+    Press(lines, 17.0, kContinue);
+    double t = 18.5;
+    for (const std::vector<Target>& wave : WaveTargets(5)) t = Fight(lines, t, wave) + 4.0;
+    // The last kill rides the kill camera; then NEXT under the win card and CONTINUE to the menu.
+    const double results = t + 12;
+    Press(lines, results, kStatNext);
+    Press(lines, results + 3.5, kContinue);
+    const double m = results + 3.5;  // the menu opens from here, as a fresh start's does from 0
+    lines.push_back({{"at", m + 0.5}, {"dump", "GameManager"}});
+    for (auto& e : Entries(
+             DumpAt(m + 2.4, "ArmouryTut") + Tap(m + 2.5, kMapTab) + Press(m + 2.8, kPlayX, kPlayY) +
+             Tap(m + 3.2, kArmoryTab) + DumpAt(m + 3.5, "ArmouryTut") + DumpAt(m + 3.5, "PurchaseTut") +
+             Tap(m + 3.7, GunTileAt(1)) + Tap(m + 3.9, kBoostersTab) + DumpAt(m + 4.1, "GunStats") +
+             Tap(m + 4.3, kUpgrade) + DumpAt(m + 4.5, "MapTut") + DumpAt(m + 7.0, "MapTut") +
+             Tap(m + 7.3, kMapTab) + DumpAt(m + 7.6, "MapTut") + Press(m + 9.0, kPlayX, kPlayY) +
+             Press(m + 10.0, kRightX, kPanelY) + DumpAt(m + 15.0, "Camera")))
+        lines.push_back(e);
+    parapet::test::WriteScript(f.path() / "tutorial.jsonl", lines);
+    GameRun back = Play(f, f.path() / "tutorial.jsonl", static_cast<int>((m + 17) * 60), "tutorial-trace.jsonl");
     ASSERT_EQ(back.exitCode, 0) << back.stderrText;
+    ASSERT_GE(FirstIndex(back, [](const nlohmann::json& r) { return IsLevelEnd(r, "LevelComplete", 5); }), 0)
+        << "level 5 was not won";
     EXPECT_TRUE(ActiveIn(back, "ArmouryTut", 0)) << "the hand on the armory tab";
     EXPECT_FALSE(ActiveIn(back, "ArmouryTut", 1)) << "gone once the tab is pressed";
     EXPECT_TRUE(ActiveIn(back, "PurchaseTut")) << "the hand on the free upgrade";
@@ -163,7 +184,8 @@ TEST(MapE2E, TheFirstVisitTutorialLeadsFromTheMapThroughTheArmoryAndBack) {
     EXPECT_FALSE(ActiveIn(back, "MapTut", 2));
     // The map tab and play did nothing before the armory; the tiles and tabs sent nothing.
     EXPECT_EQ(Named(back, "Map"), (std::vector<std::string>{"progression", "event"}));
-    EXPECT_EQ(Named(back, "Play"), (std::vector<std::string>{"progression", "event"}));
+    EXPECT_EQ(Named(back, "Play"), (std::vector<std::string>{"progression", "event"}))
+        << "the first visit's play only: level 6 opens with its booster offer, declined here";
     EXPECT_EQ(Named(back, "Armoury"), (std::vector<std::string>{"progression", "event"}));
     EXPECT_EQ(Named(back, "GunUpgrade"), (std::vector<std::string>{"progression", "event"}));
     EXPECT_TRUE(Named(back, "BoosterPanel").empty());
@@ -171,8 +193,8 @@ TEST(MapE2E, TheFirstVisitTutorialLeadsFromTheMapThroughTheArmoryAndBack) {
     std::vector<int> stages;
     for (auto& r : back.OfKind("setting"))
         if (r["key"] == "MapTut") stages.push_back(r["value"].get<int>());
-    EXPECT_EQ(stages, (std::vector<int>{2, 3}));
-    EXPECT_EQ(back.Scenes(), (std::vector<int>{0, 1, 6})) << "play works again after the tutorial";
+    EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 3})) << "the map's own tutorial, then the armory's stages";
+    EXPECT_EQ(back.Scenes(), (std::vector<int>{0, 1, 6, 1, 7})) << "play works again after the tutorial";
     std::ifstream copy(f.data() / "data" / "Gun_0.json");
     EXPECT_EQ(nlohmann::json::parse(copy)["LevelUp"], 1);
     nlohmann::json camera = CameraStats(back);
