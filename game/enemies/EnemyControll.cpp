@@ -169,6 +169,10 @@ void EnemyControll::LookToTarget() {
     if (Now(world()) > nextRound) StartRoutine(ShootToTarget());
 }
 
+namespace {
+bool KillCamRuns() { return GameManager::instance && GameManager::instance->IsKillCam; }
+}  // namespace
+
 Routine EnemyControll::ShootToTarget() {
     const bool early = battle::CurrentLevel() <= 10;
     roundRate = static_cast<float>(early ? world().random.Range(2, 6) : world().random.Range(5, 10));
@@ -203,17 +207,16 @@ Routine EnemyControll::ShootToTarget() {
         co_return;
     }
 
-    auto killCamRuns = [] { return GameManager::instance && GameManager::instance->IsKillCam; };
     co_await Wait(1);
-    if (!killCamRuns()) {
+    if (!KillCamRuns()) {
         currState = State::reload;
         if (anim) anim->SetBool("IsReload", true);
     }
     bulletCount = kMagazine;
     co_await Wait(1);
-    if (!killCamRuns() && anim) anim->SetBool("IsReload", false);
+    if (!KillCamRuns() && anim) anim->SetBool("IsReload", false);
     co_await Wait(1);
-    if (!killCamRuns()) currState = State::cover;
+    if (!KillCamRuns()) currState = State::cover;
     isShoot = false;
 }
 

@@ -44,9 +44,11 @@ TEST(LevelThemesScreenshotE2E, EachThemeShowsItsOwnSkyAndGround) {
             const Region sky{0, 0, p.width, p.height / 2};
             const long area = static_cast<long>(sky.x1 - sky.x0) * (sky.y1 - sky.y0);
             EXPECT_GT(p.CountNear(sky, theme.sky[0], theme.sky[1], theme.sky[2], 8), area / 10) << "the theme's sky";
-            for (const Theme& other : kThemes)
-                if (&other != &theme)
+            for (const Theme& other : kThemes) {
+                if (&other != &theme) {
                     EXPECT_LT(p.CountNear(sky, other.sky[0], other.sky[1], other.sky[2], 4), area / 100) << other.name << "'s sky";
+                }
+            }
             EXPECT_GT(p.LumaStdDev(), 12.0);
         }
 }

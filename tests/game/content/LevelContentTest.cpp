@@ -79,7 +79,9 @@ TEST(LevelContent, EverySlotsBattleKeepsTheLevelRules) {
                 EXPECT_TRUE(CountsAsKill(health->enemyType)) << e->Path() << " cannot be killed for the count";
                 distinct.insert(e.Get());
                 if (!firstSlotOfKind.count(health->enemyType)) firstSlotOfKind[health->enemyType] = slot;
-                if (k > 0) EXPECT_TRUE(Under(e.Get(), Container(*gm, k).Get())) << e->Path() << " is not in its wave";
+                if (k > 0) {
+                    EXPECT_TRUE(Under(e.Get(), Container(*gm, k).Get())) << e->Path() << " is not in its wave";
+                }
             }
             EXPECT_EQ(distinct.size(), enemies.size()) << "an enemy listed twice";
             EXPECT_EQ(gm->enemyCount[k], static_cast<int>(enemies.size())) << "the kill count is not the wave's enemies";

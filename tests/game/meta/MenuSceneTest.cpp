@@ -180,9 +180,10 @@ TEST_P(ArmoryGunStateTest, ShowsTheControlsTheGunsStateAllows) {
     EXPECT_EQ(GunControls(), c.controls);
     EXPECT_EQ(armory->gunTiles[static_cast<size_t>(c.gun)]->IsLocked, locked);
     EXPECT_EQ(Active("ArmoryCanvas/Frame/Left/GunPanel/GunList/GunTile" + std::to_string(c.gun) + "/Lock"), locked);
-    if (locked)
+    if (locked) {
         EXPECT_EQ(Label(Stats("GunLock/Text")),
                   "UNLOCK AT LEVEL " + std::to_string(armory->gunDetails[static_cast<size_t>(c.gun)].UnlockedLevel));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Armory, ArmoryGunStateTest, ::testing::Values(
