@@ -187,13 +187,11 @@ Routine Loader::LoadGunDetails() {
     bool all = true;
     for (int n = 0; n < kGunTableCount; ++n) {
         if (n > 0) co_await NextFrame();
-        // A missing or broken table is never copied (logged); "LoadGun" then stays unset, so
-        // the copy runs again at the next start.
+        // A missing or broken table is never copied (logged), and a copy that could not be
+        // written counts as not made; "LoadGun" then stays unset, so the copy runs again at the
+        // next start.
         auto text = PlayableShippedGunText(n);
-        if (text)
-            WriteFileAtomic(GunFilePath(n), *text);
-        else
-            all = false;
+        if (!text || !WriteFileAtomic(GunFilePath(n), *text)) all = false;
     }
     if (all) Store().SetInt(Keys::kLoadGun, 1);
 }

@@ -57,6 +57,16 @@ TEST_F(LoaderTest, FirstLaunchStoresDefaultsCopiesGunsOnePerFrameAndOpensLevelOn
     EXPECT_EQ(Loader::instance, loader);  // survived the scene change
 }
 
+TEST_F(LoaderTest, AGunCopyThatCannotBeWrittenLeavesTheCopyToTheNextStart) {
+    // A folder where gun 3's copy should go: its atomic replace fails.
+    std::filesystem::create_directories(GunFilePath(3));
+    std::ofstream(std::filesystem::path(GunFilePath(3)) / "keep") << "x";
+    Start();
+    w.Step(12);
+    EXPECT_TRUE(FileExists(GunFilePath(9))) << "the other copies are made";
+    EXPECT_FALSE(platform.store().HasKey("LoadGun")) << "a failed copy is not reported as done";
+}
+
 TEST_F(LoaderTest, LoadingRulesForStoredValues) {
     auto& s = platform.store();
     s.SetString("version", PARAPET_VERSION);
