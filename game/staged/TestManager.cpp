@@ -5,8 +5,10 @@
 #include "engine/input/Input.h"
 #include "engine/io/Registry.h"
 #include "engine/services/Platform.h"
+#include "engine/ui/Text.h"
 #include "game/battle/BattleHelpers.h"
 #include "game/battle/GameManager.h"
+#include "game/hud/GamePlayPanel.h"
 #include "game/enemies/EnemyControll.h"
 #include "game/services/LevelContentLoader.h"
 #include "game/staged/EnemySpawner.h"
@@ -64,7 +66,18 @@ void StagedBattle::OnFirstFrame() {
     if (GameManager* gm = GameManager::instance) gm->Init();
 }
 
+void StagedBattle::LabelScreen() {
+    GamePlayPanel* panel = GamePlayPanel::instance;
+    if (labelled_ || !panel) return;
+    labelled_ = true;
+    if (Text* level = panel->levelText.Get()) level->text = "STAGED";
+    if (SceneObject* hint = panel->fireTutorial.Get())
+        if (Text* text = hint->GetComponentInChildren<Text>())
+            text->text = "SPACE: WAVES \u2022 F: FIRE \u2022 G: GRENADE \u2022 R: ROCKET";
+}
+
 void StagedBattle::OnFrame() {
+    LabelScreen();
     Input* input = world().GetSystem<Input>();
     if (input && Platform::DevMode() && input->GetKeyDown("U"))
         if (EnemySpawner* spawner = EnemySpawner::Instance) spawner->StartRoutine(spawner->SpwanENum());

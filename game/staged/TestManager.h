@@ -38,6 +38,12 @@ public:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+
+private:
+    /// The battle screen says which scene this is and that the keyboard drives it, once the
+    /// battle panel has written its level label.
+    void LabelScreen();
+    bool labelled_ = false;
 };
 
 }  // namespace parapet
