@@ -41,6 +41,8 @@ public:
     /// Holds every voice where it is (true) or lets them go on (false).
     virtual void SetPaused(bool /*paused*/) {}
     virtual const char* Name() const = 0;
+    /// Makes no sound at all: its players need a clip's name and length, never its samples.
+    virtual bool Silent() const { return false; }
 };
 
 /// A backend that plays nothing and remembers every play, for headless runs and tests.
@@ -50,6 +52,7 @@ public:
     void Update(int voice, const VoiceMix& mix) override;
     void Stop(int voice) override;
     const char* Name() const override { return "null"; }
+    bool Silent() const override { return true; }
     void SetPaused(bool paused) override { paused_ = paused; }
     bool Paused() const { return paused_; }
 

@@ -3,6 +3,7 @@
 namespace parapet {
 
 std::size_t AudioClip::FrameCount() const {
+    if (samples.empty()) return describedFrames;
     return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
 }
 

@@ -19,8 +19,11 @@ struct AudioClip {
     std::vector<int16_t> samples;
     /// A hint to players: the clip was made to repeat without a seam (engine hum, music).
     bool loop = false;
+    /// For a clip described but not made (no samples; see Synth::Describe): its length in frames,
+    /// which players that make no sound go by.
+    std::size_t describedFrames = 0;
 
-    /// Samples per channel.
+    /// Samples per channel (describedFrames while there are no samples).
     std::size_t FrameCount() const;
     /// Duration in seconds; 0 for an empty clip or a clip with no valid rate.
     float Length() const;

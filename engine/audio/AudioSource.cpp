@@ -10,6 +10,7 @@ namespace parapet {
 std::shared_ptr<const AudioClip> AudioSource::ResolvedClip() const {
     if (clip) return clip;
     if (clipName.empty()) return nullptr;
+    if (AudioSystem* system = world().GetSystem<AudioSystem>()) return system->Clip(clipName);
     return Synth::Make(clipName);
 }
 

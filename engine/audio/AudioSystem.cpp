@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
 
@@ -54,6 +55,10 @@ void AudioSystem::SetVolumes(float master, float music, float effects) {
 
 float AudioSystem::GroupGain(const AudioSource& source) const {
     return masterVolume_ * (source.music ? musicVolume_ : effectsVolume_);
+}
+
+std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) const {
+    return backend_->Silent() ? Synth::Describe(name) : Synth::Make(name);
 }
 
 void AudioSystem::SetPaused(bool paused) {

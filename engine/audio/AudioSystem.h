@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -42,6 +43,10 @@ public:
 
     /// Called for every voice started, whatever the backend (the headless trace records these).
     void SetPlayListener(std::function<void(const SoundPlay&)> listener) { playListener_ = std::move(listener); }
+
+    /// The game's clip of this name (see Synth) as this system plays it: described, not made,
+    /// when the backend makes no sound; nullptr for an unknown name.
+    std::shared_ptr<const AudioClip> Clip(std::string_view name) const;
 
     /// Prepares a clip for its first play at `pitch` (see AudioBackend::Preload); call it while loading.
     void Preload(const std::shared_ptr<const AudioClip>& clip, float pitch = 1) {

@@ -734,21 +734,22 @@ struct Recipe {
     std::string_view name;
     Buffer (*render)(Xorshift32&);
     bool loop;
+    std::size_t frames;  // the made clip's length (a test holds each recipe to it)
 };
 
 constexpr std::array<Recipe, 12> kRecipes{{
-    {"Gunshot", Gunshot, false},
-    {"DeathGunshot", DeathGunshot, false},
-    {"Blast", Blast, false},
-    {"SoldierDeath", SoldierDeath, false},
-    {"Coin", Coin, false},
-    {"Reload", Reload, false},
-    {"WinFanfare", WinFanfare, false},
-    {"RocketLaunch", RocketLaunch, false},
-    {"DroneEngine", DroneEngine, true},
-    {"JetEngine", JetEngine, true},
-    {"FlameRoar", FlameRoar, true},
-    {"BackgroundMusic", BackgroundMusic, true},
+    {"Gunshot", Gunshot, false, 11025},
+    {"DeathGunshot", DeathGunshot, false, 22050},
+    {"Blast", Blast, false, 66150},
+    {"SoldierDeath", SoldierDeath, false, 30870},
+    {"Coin", Coin, false, 11025},
+    {"Reload", Reload, false, 26460},
+    {"WinFanfare", WinFanfare, false, 79380},
+    {"RocketLaunch", RocketLaunch, false, 52920},
+    {"DroneEngine", DroneEngine, true, 44100},
+    {"JetEngine", JetEngine, true, 88200},
+    {"FlameRoar", FlameRoar, true, 44100},
+    {"BackgroundMusic", BackgroundMusic, true, 705600},
 }};
 
 const Recipe* FindRecipe(std::string_view name) {
@@ -780,6 +781,21 @@ std::shared_ptr<const AudioClip> Synth::Make(std::string_view name) {
     if (recipe == nullptr) return nullptr;
     CacheEntry& entry = cache[static_cast<std::size_t>(recipe - kRecipes.data())];
     std::call_once(entry.once, [&] { entry.clip = RenderRecipe(*recipe); });
+    return entry.clip;
+}
+
+std::shared_ptr<const AudioClip> Synth::Describe(std::string_view name) {
+    static std::array<CacheEntry, kRecipes.size()> described;
+    const Recipe* recipe = FindRecipe(name);
+    if (recipe == nullptr) return nullptr;
+    CacheEntry& entry = described[static_cast<std::size_t>(recipe - kRecipes.data())];
+    std::call_once(entry.once, [&] {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = std::string(recipe->name);
+        clip->loop = recipe->loop;
+        clip->describedFrames = recipe->frames;
+        entry.clip = std::move(clip);
+    });
     return entry.clip;
 }
 

@@ -23,6 +23,11 @@ public:
     /// "BackgroundMusic" costs the most (16 s of audio): call it during loading, not mid-frame.
     static std::shared_ptr<const AudioClip> Make(std::string_view name);
 
+    /// The clip's name, loop flag and length without its samples (AudioClip::describedFrames),
+    /// for players that make no sound: nothing is synthesised. Shared like Make's clips; nullptr
+    /// for an unknown name.
+    static std::shared_ptr<const AudioClip> Describe(std::string_view name);
+
     /// A freshly generated clip, bypassing the cache (tests, tools); nullptr for an unknown name.
     static std::shared_ptr<AudioClip> Render(std::string_view name);
 

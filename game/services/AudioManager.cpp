@@ -33,7 +33,7 @@ void AudioManager::OnCreate() {
     // The music follows the player's music volume, the one-shots the effects volume.
     bgmSource->music = true;
     // Converting the clips for the sound device now spares the first shot of a fight a hitch.
-    if (auto* audio = world().GetSystem<AudioSystem>()) {
+    if (auto* audio = world().GetSystem<AudioSystem>(); audio && !audio->Backend().Silent()) {
         for (const std::string* name : {&granadeSFX, &deathSFX, &coinSFX, &reloadSFX, &gameOverSFX, &rpgLaunchSFX,
                                         &gunFireSFX, &deathGunFireSFX})
             audio->Preload(Synth::Make(*name));
@@ -64,7 +64,9 @@ AudioSource* AudioManager::PlayClip2D(std::shared_ptr<const AudioClip> clip, flo
 
 void AudioManager::PlayEffect(const std::string& clipName, float volume, float pitch) {
     if (!SoundOn()) return;
-    auto clip = Synth::Make(clipName);
+    World* world = World::Current();
+    AudioSystem* audio = world ? world->GetSystem<AudioSystem>() : nullptr;
+    auto clip = audio ? audio->Clip(clipName) : Synth::Make(clipName);
     if (!clip) {
         Log::Warning("AudioManager: no clip named \"" + clipName + "\"");
         return;

@@ -178,10 +178,28 @@ TEST(Synth, EveryClipIsTheSameBytesEveryTime) {
     }
 }
 
+// A silent run goes by the described clip: it must last exactly as long as the made one, or the
+// headless trace would end sounds at other frames than a run with sound.
+TEST(Synth, EveryDescribedClipHasTheMadeClipsNameLoopAndLengthAndNoSamples) {
+    for (const ClipCase& c : kClips) {
+        const auto made = Synth::Make(c.name);
+        const auto described = Synth::Describe(c.name);
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(described, nullptr);
+        EXPECT_EQ(described->name, made->name);
+        EXPECT_EQ(described->loop, made->loop) << c.name;
+        EXPECT_EQ(described->FrameCount(), made->FrameCount()) << c.name;
+        EXPECT_EQ(described->Length(), made->Length()) << c.name;
+        EXPECT_TRUE(described->samples.empty()) << c.name;
+        EXPECT_EQ(Synth::Describe(c.name), described) << "shared like made clips";
+    }
+}
+
 TEST(Synth, UnknownNamesGiveNothing) {
     for (const char* name : {"", "gunshot", "Gunshot ", " Coin", "Explosion", "BackgroundMusic2"}) {
         EXPECT_EQ(Synth::Make(name), nullptr) << '"' << name << '"';
         EXPECT_EQ(Synth::Render(name), nullptr) << '"' << name << '"';
+        EXPECT_EQ(Synth::Describe(name), nullptr) << '"' << name << '"';
     }
 }
 
