@@ -32,11 +32,6 @@ void ComponentList::Remove(Component* c, uint64_t order) {
     ++holes_;
 }
 
-bool ComponentList::Contains(const Component* c, uint64_t order) const {
-    size_t at = Find(order);
-    return at < entries_.size() && entries_[at].order == order && entries_[at].component == c;
-}
-
 void ComponentList::Compact() {
     if (holes_ == 0 || walk_ != kNoWalk) return;
     std::erase_if(entries_, [](const Entry& e) { return e.component == nullptr; });

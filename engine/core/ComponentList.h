@@ -18,7 +18,6 @@ public:
     void Add(Component* c, uint64_t order);
     /// Leaves; a component not in the list is ignored.
     void Remove(Component* c, uint64_t order);
-    bool Contains(const Component* c, uint64_t order) const;
 
     /// Calls f on every member created no later than `lastOrder`, in creation order.
     template <class F>

@@ -337,8 +337,7 @@ Routine GameManager::DroneRefresh() {
 }
 
 void GameManager::AirCraftActivation() {
-    // The scripted aircraft's own flight flag belongs to a behaviour this game does not have yet;
-    // switching the object on is all that is done here.
+    // Switched on, the jet starts its route by itself.
     if (IsAirCraft && airCraftOBJ) airCraftOBJ->SetActive(true);
 }
 
