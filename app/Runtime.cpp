@@ -31,6 +31,7 @@
 #include "engine/ui/UIPointerInput.h"
 #include "engine/ui/UISystem.h"
 #include "engine/io/Document.h"
+#include "engine/io/TemplatePool.h"
 #include "engine/store/Files.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/PauseMenu.h"
@@ -259,6 +260,7 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     world_->AddSystem(std::make_unique<MenuFocus>());
     world_->AddSystem(std::make_unique<TweenSystem>());
     world_->AddSystem(std::make_unique<AnimationSystem>());
+    world_->AddSystem(std::make_unique<TemplatePool>());
     const bool silent = options_.headless || !options_.screenshot.empty();
     auto audio = silent ? std::make_unique<AudioSystem>() : std::make_unique<AudioSystem>(OpenAudioBackend());
     audio->SetPlayListener([this](const SoundPlay& play) {

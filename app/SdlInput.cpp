@@ -344,14 +344,29 @@ void MenuFocus::BeginFrame(World& world) {
     Input* input = world.GetSystem<Input>();
     UISystem* ui = world.GetSystem<UISystem>();
     if (!input || !ui) return;
-    const std::vector<Candidate> buttons = ReachableButtons(world, *ui);
+    const std::pair<const char*, Vec2> directions[] = {
+        {"PadUp", {0, -1}}, {"PadDown", {0, 1}}, {"PadLeft", {-1, 0}}, {"PadRight", {1, 0}}};
+    bool moved = false;
+    for (const auto& [key, direction] : directions) moved = moved || input->GetKeyDown(key);
+    if (!moved && !focused_) {
+        // Nothing to move and nothing framed: the mouse's frames cost no walk over the buttons.
+        ShowFrame(world, nullptr);
+        return;
+    }
+    std::vector<Candidate> buttons;
+    if (moved) {
+        buttons = ReachableButtons(world, *ui);
+    } else if (auto* button = focused_->GetComponent<Button>(); button && button->IsActiveAndEnabled() &&
+                                                                  button->IsInteractable()) {
+        // Between moves only the framed button is looked at, to keep it or let it go.
+        auto placement = ui->PlacementOf(*focused_);
+        if (placement && placement->reachable) buttons.push_back({focused_.Get(), placement->rect});
+    }
     const Candidate* current = nullptr;
     for (const Candidate& c : buttons)
         if (c.object == focused_.Get()) current = &c;
     if (!current) focused_.Reset();
 
-    const std::pair<const char*, Vec2> directions[] = {
-        {"PadUp", {0, -1}}, {"PadDown", {0, 1}}, {"PadLeft", {-1, 0}}, {"PadRight", {1, 0}}};
     for (const auto& [key, direction] : directions) {
         if (!input->GetKeyDown(key) || buttons.empty()) continue;
         if (!current) {

@@ -3,11 +3,13 @@
 //    drags across the enemies (mean, p99, max), beside the empty world's frame;
 //  - heap allocations per battle frame, counted by this program's own operator new;
 //  - the dispatch cost of a behaviour with a per-frame step, active and inactive;
+//  - frames paced at 60 fps on the real clock: their distance from the period (p99, max);
 //  - a store write on the frame thread (p99, max).
 // Prints one line a figure. Usage: bench_FrameBench [--level N] [--frames N] [--content DIR]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +23,7 @@
 
 #include "app/Options.h"
 #include "app/Runtime.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/World.h"
 #include "engine/services/Platform.h"
 #include "engine/store/SettingsStore.h"
@@ -109,16 +112,26 @@ void BattleFrames(const std::filesystem::path& folder, const std::string& conten
     constexpr double kStep = 1.0 / 60;
     constexpr long kWarmUp = 240;  // the loading screen and the first spawns
     std::vector<double> times;
-    std::vector<double> allocs;
+    std::vector<double> allocs;        // frames that create no object: the steady battle
+    std::vector<double> spawnAllocs;   // frames that create objects (waves, first uses of a pool)
     long zeroAllocFrames = 0;
+    const bool logAllocs = std::getenv("FRAMEBENCH_ALLOC_LOG") != nullptr;
     for (long i = 0; i < frames && !runtime.QuitRequested(); ++i) {
         long before = allocations.load();
+        long objectsBefore = runtime.world().ObjectCount();
         auto start = Clock::now();
         runtime.Frame(kStep);
         auto took = Clock::now() - start;
         long made = allocations.load() - before;
+        long objectsMade = runtime.world().ObjectCount() - objectsBefore;
+        if (logAllocs && made > 0)
+            std::fprintf(stderr, "frame %ld: %ld allocations, %+ld objects\n", i, made, objectsMade);
         if (i < kWarmUp) continue;
         times.push_back(Micros(took));
+        if (objectsMade > 0) {
+            spawnAllocs.push_back(static_cast<double>(made));
+            continue;
+        }
         allocs.push_back(static_cast<double>(made));
         if (made == 0) ++zeroAllocFrames;
     }
@@ -135,8 +148,43 @@ void BattleFrames(const std::filesystem::path& folder, const std::string& conten
     std::printf("headless battle frame, level %d (%zu frames): mean %.1f us, p99 %.1f us, max %.1f us\n", level,
                 times.size(), battle.mean, battle.p99, battle.max);
     std::printf("  baseline, empty world frame: mean %.2f us, p99 %.2f us\n", idle.mean, idle.p99);
-    std::printf("heap allocations per battle frame: mean %.1f, p99 %.0f, max %.0f; frames with none: %ld of %zu\n",
+    Spread spawn = SpreadOf(spawnAllocs);
+    std::printf("heap allocations per steady battle frame (no object made): mean %.2f, p99 %.0f, max %.0f; "
+                "frames with none: %ld of %zu\n",
                 a.mean, a.p99, a.max, zeroAllocFrames, allocs.size());
+    std::printf("  frames that make objects (spawns, pools growing): %zu, allocations mean %.0f, max %.0f\n",
+                spawnAllocs.size(), spawn.mean, spawn.max);
+}
+
+/// The battle paced at 60 fps by the game's frame pacer on the real clock: how far each frame's
+/// start lands from one period after the previous one (p99, max), over 5 s.
+void PacedFrames(const std::filesystem::path& folder, const std::string& content, int level) {
+    Options options;
+    options.headless = true;
+    options.dataDir = (folder / "paced-data").string();
+    options.level = level;
+    options.script = WriteFightScript(folder);
+    if (!content.empty()) options.contentDir = content;
+    Runtime runtime(options);
+    if (!runtime.Start()) return;
+    constexpr double kRate = 60, kPeriod = 1.0 / kRate;
+    RealPacingClock clock;
+    FramePacer pacer(clock);
+    for (int i = 0; i < 240; ++i) runtime.Frame(kPeriod);  // past the loading screen
+    pacer.Start();
+    std::vector<double> distance;
+    double last = clock.Now();
+    for (int i = 0; i < 300 && !runtime.QuitRequested(); ++i) {
+        runtime.Frame(kPeriod);
+        pacer.WaitForNextFrame(kRate);
+        const double now = clock.Now();
+        distance.push_back(std::abs(now - last - kPeriod) * 1e6);
+        last = now;
+    }
+    runtime.Quit();
+    Spread d = SpreadOf(distance);
+    std::printf("paced frames at 60 fps (%zu frames): distance from the 16.67 ms period p99 %.0f us, max %.0f us\n",
+                distance.size(), d.p99, d.max);
 }
 
 class Ticker : public Behaviour {
@@ -197,6 +245,7 @@ int main(int argc, char** argv) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("parapet-framebench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     parapet::BattleFrames(folder, content, level, frames);
+    parapet::PacedFrames(folder, content, level);
     parapet::Dispatch();
     parapet::StoreWrites(folder);
     std::filesystem::remove_all(folder);

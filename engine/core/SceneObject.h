@@ -61,6 +61,15 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// Calls `f(T*)` for this object's and its descendants' T, in GetComponentsInChildren's order,
+    /// without building a list. `f` must not add or remove components or children.
+    template <class T, class F>
+    void ForEachInChildren(bool includeInactive, F&& f) const {
+        VisitDepthFirst<T>(includeInactive, [&](T* t) {
+            f(t);
+            return true;
+        });
+    }
     template <class T>
     T* GetComponentInParent() const;
 

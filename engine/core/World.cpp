@@ -104,24 +104,39 @@ void World::ForgetComponent(Component& c) {
     if (!batchPending_.empty()) std::erase(batchPending_, &c);
 }
 
+World::WalkScratch& World::EnterWalk(SceneObject& root, bool activating) {
+    if (walkScratch_.size() <= walkDepth_) walkScratch_.push_back(std::make_unique<WalkScratch>());
+    WalkScratch& w = *walkScratch_[walkDepth_++];
+    w.stack.clear();
+    w.order.clear();
+    w.components.clear();
+    // Parents before children: an activation takes children in order and skips switched-off
+    // objects with what is under them; a deactivation takes everything, last child first.
+    w.stack.push_back(&root);
+    while (!w.stack.empty()) {
+        SceneObject* o = w.stack.back();
+        w.stack.pop_back();
+        if (activating && !o->activeSelf_) continue;
+        w.order.emplace_back(o);
+        if (activating)
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) w.stack.push_back(*it);
+        else
+            for (SceneObject* child : o->children_) w.stack.push_back(child);
+    }
+    return w;
+}
+
 void World::Activate(SceneObject& root) {
     // Parents before children, components in the order they were added; each step re-checks,
     // because a behaviour may switch objects off from inside its own activation.
-    std::vector<Ref<SceneObject>> order;
-    std::vector<SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeSelf_) continue;
-        order.emplace_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-    }
-    for (auto& ref : order) {
+    WalkScratch& w = EnterWalk(root, true);
+    WalkExit exit{*this};
+    for (auto& ref : w.order) {
         SceneObject* o = ref.Get();
         if (!o || !o->ActiveInHierarchy()) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
-        for (auto& cref : comps) {
+        w.components.clear();
+        for (auto& c : o->components_) w.components.emplace_back(c.get());
+        for (auto& cref : w.components) {
             Component* c = cref.Get();
             if (c && o->ActiveInHierarchy()) ActivateComponent(*c);
         }
@@ -129,20 +144,14 @@ void World::Activate(SceneObject& root) {
 }
 
 void World::Deactivate(SceneObject& root) {
-    std::vector<SceneObject*> stack{&root};
-    std::vector<Ref<SceneObject>> order;
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        order.emplace_back(o);
-        for (SceneObject* child : o->children_) stack.push_back(child);
-    }
-    for (auto& ref : order) {
+    WalkScratch& w = EnterWalk(root, false);
+    WalkExit exit{*this};
+    for (auto& ref : w.order) {
         SceneObject* o = ref.Get();
         if (!o) continue;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->components_) comps.emplace_back(c.get());
-        for (auto& cref : comps) {
+        w.components.clear();
+        for (auto& c : o->components_) w.components.emplace_back(c.get());
+        for (auto& cref : w.components) {
             Component* c = cref.Get();
             if (!c) continue;
             DeactivateComponent(*c);
@@ -213,14 +222,24 @@ void World::DestroyNow(SceneObject* object) {
 
 void World::RunDestroys() {
     if (pendingDestroys_.empty()) return;
+    // Destroy steps may ask for more destroys: those join pendingDestroys_, never the due list.
     std::vector<PendingDestroy> due;
-    std::vector<PendingDestroy> later;
-    for (auto& d : pendingDestroys_) (clock.time + 1e-6 >= d.due ? due : later).push_back(d);
-    pendingDestroys_ = std::move(later);
+    due.swap(dueDestroys_);
+    due.clear();
+    size_t kept = 0;
+    for (auto& d : pendingDestroys_) {
+        if (clock.time + 1e-6 >= d.due)
+            due.push_back(d);
+        else
+            pendingDestroys_[kept++] = d;
+    }
+    pendingDestroys_.resize(kept);
     for (auto& d : due) {
         if (SceneObject* o = d.object.Get()) DestroyNow(o);
         if (Component* c = d.component.Get()) DestroyComponentNow(c);
     }
+    due.clear();
+    dueDestroys_.swap(due);
 }
 
 void World::UnloadSceneObjects() {

@@ -141,6 +141,23 @@ private:
         double due;
     };
     std::vector<PendingDestroy> pendingDestroys_;
+    std::vector<PendingDestroy> dueDestroys_;  ///< RunDestroys' scratch, kept to avoid allocations
+    /// Activate's and Deactivate's lists, one set per nesting depth (a behaviour's activation step
+    /// may switch other objects on or off), kept between calls so that switching an object on
+    /// or off allocates nothing once the lists have grown.
+    struct WalkScratch {
+        std::vector<SceneObject*> stack;
+        std::vector<Ref<SceneObject>> order;
+        std::vector<Ref<Component>> components;
+    };
+    std::vector<std::unique_ptr<WalkScratch>> walkScratch_;
+    size_t walkDepth_ = 0;
+    /// The next depth's lists, holding the objects under `root` in the walk's order.
+    WalkScratch& EnterWalk(SceneObject& root, bool activating);
+    struct WalkExit {
+        World& world;
+        ~WalkExit() { --world.walkDepth_; }
+    };
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
     std::unique_ptr<SceneManager> sceneManager_;

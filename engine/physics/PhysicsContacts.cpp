@@ -121,12 +121,12 @@ bool PhysicsWorld::Impl::Ignored(const Collider& a, const Collider& b) const {
 
 void PhysicsWorld::Impl::AddContact(ColliderSlot* a, ColliderSlot* b, Vec3 point, Vec3 normalFromBToA, float depth) {
     uint64_t key = detail::PairKey(a->id, b->id);
-    auto [it, fresh] = contactIndex.try_emplace(key, contacts.size());
-    if (fresh) {
+    size_t index = contactIndex.FindOrAdd(key, contacts.size());
+    if (index == contacts.size()) {
         contacts.push_back({a, b, point, normalFromBToA, depth, a->trigger || b->trigger});
         return;
     }
-    detail::Contact& c = contacts[it->second];
+    detail::Contact& c = contacts[index];
     if (depth >= c.depth) return;
     c.depth = depth;
     c.point = point;
@@ -135,7 +135,7 @@ void PhysicsWorld::Impl::AddContact(ColliderSlot* a, ColliderSlot* b, Vec3 point
 
 void PhysicsWorld::Impl::GatherContacts(float) {
     contacts.clear();
-    contactIndex.clear();
+    contactIndex.Clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -229,9 +229,10 @@ void PhysicsWorld::Impl::SweepFastBodies() {
 
 void PhysicsWorld::Impl::MakeEvents(float) {
     events.clear();
-    std::vector<uint64_t> gone;
+    std::vector<uint64_t>& gone = gonePairs;
+    gone.clear();
     for (auto& [key, pair] : touching)
-        if (!contactIndex.count(key)) gone.push_back(key);
+        if (!contactIndex.Contains(key)) gone.push_back(key);
     std::sort(gone.begin(), gone.end());
     for (uint64_t key : gone) {
         auto it = touching.find(key);
@@ -280,13 +281,25 @@ void PhysicsWorld::Impl::Dispatch() {
         auto send = [&](bool toA) {
             if (!alive()) return;
             Collider* self = toA ? e.a.Get() : e.b.Get();
-            std::vector<Ref<SceneObject>> targets{&self->gameObject()};
+            Ref<SceneObject> targets[2] = {Ref<SceneObject>(&self->gameObject()), {}};
             if (BodySlot* body = self->slot_->body; body && &body->rb->gameObject() != &self->gameObject())
-                targets.emplace_back(&body->rb->gameObject());
+                targets[1] = Ref<SceneObject>(&body->rb->gameObject());
             for (auto& target : targets) {
                 SceneObject* o = target.Get();
                 if (!o) continue;
-                std::vector<Ref<Component>> receivers;
+                // A handler's own dispatch (none today) would get a list of its own.
+                std::vector<Ref<Component>> own;
+                std::vector<Ref<Component>>& receivers = dispatching ? own : receiverScratch;
+                const bool outer = !dispatching;
+                dispatching = true;
+                struct Done {
+                    bool& flag;
+                    bool outer;
+                    ~Done() {
+                        if (outer) flag = false;
+                    }
+                } done{dispatching, outer};
+                receivers.clear();
                 for (auto& comp : o->Components()) receivers.emplace_back(comp.get());
                 for (auto& r : receivers) {
                     if (!alive()) return;

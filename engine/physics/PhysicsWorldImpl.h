@@ -3,6 +3,7 @@
 // includes this header, so Bullet stays out of the rest of the engine.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -147,6 +148,64 @@ inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
 }
+/// Pair key -> index into the step's contact list. Open addressing in one array that keeps its
+/// size between steps, so that a step with no more contacts than an earlier one allocates nothing.
+class PairIndex {
+public:
+    /// The index stored for `key`, or `fresh` stored and returned when the key is new.
+    size_t FindOrAdd(uint64_t key, size_t fresh) {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.stamp != stamp_) {
+                s = {key, fresh, stamp_};
+                ++used_;
+                return fresh;
+            }
+            if (s.key == key) return s.index;
+        }
+    }
+    bool Contains(uint64_t key) const {
+        if (slots_.empty()) return false;
+        size_t mask = slots_.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.stamp != stamp_) return false;
+            if (s.key == key) return true;
+        }
+    }
+    /// Forgets every key in O(1): slots of an older stamp count as empty.
+    void Clear() {
+        used_ = 0;
+        if (++stamp_ == 0) {
+            for (Slot& s : slots_) s.stamp = 0;
+            stamp_ = 1;
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        size_t index = 0;
+        uint32_t stamp = 0;
+    };
+    static size_t Hash(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 17); }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        uint32_t oldStamp = stamp_;
+        stamp_ = 1;
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.stamp == oldStamp) FindOrAdd(s.key, s.index);
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+    uint32_t stamp_ = 1;
+};
+
 inline uint64_t HandleKey(const Object& o) { return uint64_t(o.HandleIndex()) << 32 | o.HandleGeneration(); }
 
 }  // namespace detail
@@ -184,8 +243,11 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     // Scratch kept between steps to avoid allocations.
     std::vector<detail::Contact> contacts;
-    std::unordered_map<uint64_t, size_t> contactIndex;
+    detail::PairIndex contactIndex;
     std::vector<detail::ContactEvent> events;
+    std::vector<uint64_t> gonePairs;
+    std::vector<Ref<Component>> receiverScratch;  ///< Dispatch's list of a target's components
+    bool dispatching = false;
 
     /// Once: takes in the colliders and bodies that were active before this system was added.
     void Adopt(World& w, PhysicsWorld& owner);

@@ -46,7 +46,7 @@ void ForSelfAndChildren(ParticleSystem& self, bool withChildren, F&& f) {
         f(self);
         return;
     }
-    for (ParticleSystem* ps : self.gameObject().GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
+    self.gameObject().ForEachInChildren<ParticleSystem>(true, [&](ParticleSystem* ps) { f(*ps); });
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Document.h"
 #include "engine/io/Registry.h"
+#include "engine/io/TemplatePool.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,10 +40,39 @@ namespace {
 constexpr const char* kRemoval = "DestroyBullet";
 }
 
+void Bullet::OnCreate() { launchSpeed_ = bulletSpeed; }
+
 void Bullet::OnActivate() { Schedule(kRemoval, kLifetime, [this] { DestroyBullet(); }); }
 
+void Bullet::ReturnsToPool(std::string poolKey) {
+    pooled_ = true;
+    poolKey_ = std::move(poolKey);
+}
+
 void Bullet::DestroyBullet() {
-    if (!IsKillBullet) world().Destroy(&gameObject());
+    if (IsKillBullet) return;
+    if (!pooled_) {
+        world().Destroy(&gameObject());
+        return;
+    }
+    Cancel(kRemoval);
+    // Gone for the kill camera as a destroyed bullet would be.
+    if (GameManager* gm = GameManager::instance; gm && gm->killCamBullet == &gameObject()) gm->killCamBullet = {};
+    ResetFlight();
+    gameObject().SetActive(false);
+}
+
+void Bullet::ResetFlight() {
+    bulletSpeed = launchSpeed_;
+    direction = Vec3(0);
+    dronePos = Vec3(0);
+    isMove = false;
+    MoveMG = false;
+    for (Collider* c : gameObject().GetComponents<Collider>()) c->SetEnabled(true);
+    if (Rigidbody* body = rigid.Get()) {
+        body->isKinematic = false;
+        body->velocity = Vec3(0);
+    }
 }
 
 void Bullet::End() {
@@ -88,7 +118,7 @@ void Bullet::PlayImpactEffect() {
     if (bulletHitParticleEffect.Empty()) return;
     Vec3 at = transform().Position();
     if (glm::length(direction) > 1e-6f) at -= 3.0f * glm::normalize(direction);
-    if (SceneObject* effect = Instantiate(bulletHitParticleEffect, at, Quat(1, 0, 0, 0))) world().Destroy(effect, 2.0f);
+    TemplatePool::Spawn(world(), bulletHitParticleEffect, at, Quat(1, 0, 0, 0), 2.0f);
 }
 
 void Bullet::OnTriggerEnter(Collider& other) {
@@ -142,7 +172,11 @@ void Bullet::OnTriggerEnter(Collider& other) {
     if (!machineGun || hit.CompareTag("Bullet")) return;
     PlayImpactEffect();
     Cancel(kRemoval);
-    if (!IsKillBullet) world().Destroy(&gameObject(), 1.0f);
+    if (IsKillBullet) return;
+    if (pooled_)
+        Schedule(kRemoval, 1.0f, [this] { DestroyBullet(); });
+    else
+        world().Destroy(&gameObject(), 1.0f);
 }
 
 }  // namespace parapet

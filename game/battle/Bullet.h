@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,7 +16,8 @@ class TrailRenderer;
 
 /// Every bullet of every shooter. The shooter places it, switches it on and sets up its flight;
 /// it removes itself 5 s after activation or at its first ending contact. The kill bullet is
-/// never removed: it stops at the enemy.
+/// never removed: it stops at the enemy. A bullet taken from a pool (ReturnsToPool) is removed by
+/// switching it off with its flight reset, ready for the next shot, instead of being destroyed.
 class Bullet : public Behaviour {
 public:
     float bulletSpeed = 10;
@@ -34,6 +36,7 @@ public:
 
     static constexpr float kLifetime = 5;  ///< seconds from activation to removal
 
+    void OnCreate() override;
     void OnActivate() override;
     void OnFrame() override;
     void OnTriggerEnter(Collider& other) override;
@@ -46,8 +49,19 @@ public:
     /// Removes the bullet now (never the kill bullet).
     void DestroyBullet();
 
+    /// From now on removal switches the bullet off for reuse; `poolKey` names the template it
+    /// was made from, so that a pool hands out only bullets of the template asked for.
+    void ReturnsToPool(std::string poolKey);
+    /// The template a pooled bullet was made from ("" for a bullet placed in the scene).
+    const std::string& PoolKey() const { return poolKey_; }
+
 private:
     void End();
+    void ResetFlight();
+
+    bool pooled_ = false;
+    std::string poolKey_;
+    float launchSpeed_ = 10;
     void PlayImpactEffect();
 };
 

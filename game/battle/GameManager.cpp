@@ -386,12 +386,21 @@ void GameManager::DeactivateKillCam() {
     playerStartShoot = false;
 }
 
-SceneObject* GameManager::TakeBullet(SceneObject* parent, const TemplateRef& tmpl, bool alwaysNew) {
-    if (parent && !alwaysNew)
-        for (SceneObject* child : parent->Children())
-            if (!child->IsDestroyed() && !child->ActiveSelf()) return child;
+SceneObject* GameManager::TakeBullet(SceneObject* parent, const TemplateRef& tmpl, bool special) {
+    // A switched-off bullet of the same template is reused; a scene-placed one (no template)
+    // stands in for the ordinary bullet only.
+    if (parent)
+        for (SceneObject* child : parent->Children()) {
+            if (child->IsDestroyed() || child->ActiveSelf()) continue;
+            const Bullet* b = child->GetComponent<Bullet>();
+            const bool placed = !b || b->PoolKey().empty();
+            if (placed ? !special : b->PoolKey() == tmpl.path) return child;
+        }
     if (tmpl.Empty()) return nullptr;
-    return Instantiate(tmpl, parent);
+    SceneObject* made = Instantiate(tmpl, parent);
+    if (made)
+        if (Bullet* b = made->GetComponent<Bullet>()) b->ReturnsToPool(tmpl.path);
+    return made;
 }
 
 SceneObject* GameManager::GetEnemyBullet() { return TakeBullet(enemyBulletsParent.Get(), enemyBulletPref, false); }

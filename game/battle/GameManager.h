@@ -131,7 +131,7 @@ public:
     void StartReloading();
 
 private:
-    SceneObject* TakeBullet(SceneObject* parent, const TemplateRef& tmpl, bool alwaysNew);
+    SceneObject* TakeBullet(SceneObject* parent, const TemplateRef& tmpl, bool special);
     const std::vector<Ref<SceneObject>>& CurrentDroneArray() const;
 };
 

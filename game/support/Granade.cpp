@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/io/Document.h"
+#include "engine/io/TemplatePool.h"
 #include "engine/io/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -56,8 +57,7 @@ void Granade::Blast() {
 
     battle::SetActive(granadeRenderer, false);
     const Vec3 here = transform().Position();
-    if (!granadeVFX.path.empty())
-        if (SceneObject* blast = Instantiate(granadeVFX, here, Quat(1, 0, 0, 0))) world().Destroy(blast, kBlastEffectLife);
+    TemplatePool::Spawn(world(), granadeVFX, here, Quat(1, 0, 0, 0), kBlastEffectLife);
 
     TakeRigidbody();
     if (rigid) rigid->isKinematic = true;

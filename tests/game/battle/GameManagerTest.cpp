@@ -86,6 +86,41 @@ TEST_F(BulletPoolTest, AnEmptyPoolGrowsUnderItsParent) {
     EXPECT_EQ(gm()->killCamBullet.Get(), nullptr) << "only player bullets become the kill bullet";
 }
 
+TEST_F(BulletPoolTest, AnEndedBulletGoesBackSwitchedOffWithItsFlightResetAndIsReused) {
+    w.AddTemplate("templates/PooledRound", R"({"root": {"id": "r", "name": "Round", "active": false,
+        "components": [{"type": "Bullet", "rigid": "#r", "bulletSpeed": 40},
+                       {"type": "Rigidbody", "useGravity": false},
+                       {"type": "SphereCollider", "radius": 0.05, "isTrigger": true}]}})");
+    gm()->enemyBulletPref = TemplateRef{"templates/PooledRound"};
+    SceneObject* round = gm()->GetEnemyBullet();
+    ASSERT_NE(round, nullptr);
+    auto* bullet = round->GetComponent<Bullet>();
+    round->SetActive(true);
+    bullet->InitMove(Vec3(0, 0, 10));
+    bullet->bulletSpeed = 5;
+    w.Step(2);
+    const long objects = w.world().ObjectCount();
+
+    w.RunFor(Bullet::kLifetime + 0.1);
+    ASSERT_TRUE(static_cast<bool>(Ref<SceneObject>(round))) << "kept for reuse, not destroyed";
+    EXPECT_FALSE(round->ActiveSelf());
+    EXPECT_FALSE(bullet->isMove);
+    EXPECT_FLOAT_EQ(bullet->bulletSpeed, 40) << "the template's speed is back";
+    EXPECT_EQ(gm()->GetEnemyBullet(), round);
+    EXPECT_EQ(w.world().ObjectCount(), objects);
+
+    // Ended by a contact, a player's pooled bullet also stops being the kill bullet.
+    gm()->playerBulletPref = TemplateRef{"templates/PooledRound"};
+    for (SceneObject* placed : pool->Children()) placed->SetActive(true);
+    SceneObject* shot = gm()->GetPlayerBullet();
+    ASSERT_EQ(shot->name, "Round");
+    shot->SetActive(true);
+    EXPECT_EQ(gm()->killCamBullet.Get(), shot);
+    shot->GetComponent<Bullet>()->DestroyBullet();
+    EXPECT_FALSE(shot->ActiveSelf());
+    EXPECT_EQ(gm()->killCamBullet.Get(), nullptr) << "gone for the kill camera, as a destroyed bullet is";
+}
+
 // The wave end: one wave in level 1, two in levels 2 to 6, three from level 7.
 class WaveOverTest : public BattleFixture, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
