@@ -1,13 +1,14 @@
 // The frame thread's figures, each beside the baseline measured in the same run:
 //  - a headless battle frame of a three-wave level while the pointer holds the fire view and
 //    drags across the enemies (mean, p99, max), beside the empty world's frame;
-//  - heap allocations per battle frame, counted by this program's own operator new;
+//  - heap allocations per battle frame, every malloc of the process counted;
 //  - the dispatch cost of a behaviour with a per-frame step, active and inactive;
 //  - frames paced at 60 fps on the real clock: their distance from the period (p99, max);
 //  - a store write on the frame thread (p99, max).
 // Prints one line a figure. Usage: bench_FrameBench [--level N] [--frames N] [--content DIR]
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,16 +35,41 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Every heap allocation of the process is counted, whoever makes it (the game, the physics and
+// store libraries, the C++ library): malloc and its kin are replaced by counting forwarders to
+// glibc's own allocator.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+    return __libc_malloc(size);
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* calloc(size_t count, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* p = memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
 
 namespace parapet {
 namespace {

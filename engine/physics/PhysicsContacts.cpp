@@ -30,10 +30,12 @@ struct SweepCollector : public btCollisionWorld::ConvexResultCallback {
         float fraction;
         Vec3 point;
         Vec3 normal;
+        size_t order;  ///< place in the order Bullet reported the hits
     };
 
     SweepCollector(const PhysicsWorld::Impl& impl, const ObjectOwner& mover, const ColliderSlot& slot, int group, int mask)
-        : impl_(impl), mover_(mover), slot_(slot) {
+        : hits(Scratch()), impl_(impl), mover_(mover), slot_(slot) {
+        hits.clear();
         m_collisionFilterGroup = group;
         m_collisionFilterMask = mask;
     }
@@ -48,14 +50,20 @@ struct SweepCollector : public btCollisionWorld::ConvexResultCallback {
         const ObjectOwner* other = OwnerOf(r.m_hitCollisionObject);
         ColliderSlot* hit = PhysicsWorld::Impl::SlotOf(*other, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         if (hit && !impl_.Ignored(slot_, *hit))
-            hits.push_back({hit, r.m_hitFraction, ToVec(r.m_hitPointLocal), ToVec(r.m_hitNormalLocal)});
+            hits.push_back({hit, r.m_hitFraction, ToVec(r.m_hitPointLocal), ToVec(r.m_hitNormalLocal), hits.size()});
         // Leave the closest fraction alone, so every collider along the path is reported.
         return m_closestHitFraction;
     }
 
-    std::vector<Hit> hits;
+    /// This sweep's hits, in one list all sweeps share (one sweep runs at a time, on the main
+    /// thread) so that sweeping allocates nothing once it has grown.
+    std::vector<Hit>& hits;
 
 private:
+    static std::vector<Hit>& Scratch() {
+        static std::vector<Hit> shared;
+        return shared;
+    }
     const PhysicsWorld::Impl& impl_;
     const ObjectOwner& mover_;
     const ColliderSlot& slot_;
@@ -213,8 +221,10 @@ void PhysicsWorld::Impl::SweepFastBodies() {
             SweepCollector collector(*this, mover, s, group, mask);
             dynamics.convexSweepTest(s.shape.get(), b.stepStart * local, end * local, collector, 0);
             ++sweepsLastStep;
-            std::stable_sort(collector.hits.begin(), collector.hits.end(),
-                             [](auto& x, auto& y) { return x.fraction < y.fraction; });
+            // Nearest first, equal fractions in reported order (a stable sort without its buffer).
+            std::sort(collector.hits.begin(), collector.hits.end(), [](auto& x, auto& y) {
+                return x.fraction != y.fraction ? x.fraction < y.fraction : x.order < y.order;
+            });
             for (auto& h : collector.hits) {
                 Vec3 normal = glm::length(h.normal) > 0 ? glm::normalize(h.normal) : Vec3(0, 1, 0);
                 AddContact(&s, h.slot, h.point, normal, 0);
@@ -231,12 +241,10 @@ void PhysicsWorld::Impl::MakeEvents(float) {
     events.clear();
     std::vector<uint64_t>& gone = gonePairs;
     gone.clear();
-    for (auto& [key, pair] : touching)
+    for (auto& [key, pair] : touching)  // in key order
         if (!contactIndex.Contains(key)) gone.push_back(key);
-    std::sort(gone.begin(), gone.end());
     for (uint64_t key : gone) {
-        auto it = touching.find(key);
-        const detail::PairState& p = it->second;
+        const detail::PairState p = *touching.Find(key);
         if (p.trigger) {
             detail::ContactEvent e;
             e.kind = detail::ContactEvent::TriggerExit;
@@ -246,13 +254,13 @@ void PhysicsWorld::Impl::MakeEvents(float) {
             e.idB = p.idB;
             events.push_back(e);
         }
-        touching.erase(it);
+        touching.Erase(key);
     }
     auto velocityOf = [](const ColliderSlot* s) { return s->body ? s->body->stepVelocity : Vec3(0); };
     for (const detail::Contact& c : contacts) {
         uint64_t key = detail::PairKey(c.a->id, c.b->id);
-        if (touching.count(key)) continue;
-        touching[key] = {c.a->collider, c.b->collider, c.a->id, c.b->id, c.trigger};
+        if (touching.Contains(key)) continue;
+        touching.Insert(key, {c.a->collider, c.b->collider, c.a->id, c.b->id, c.trigger});
         detail::ContactEvent e;
         e.kind = c.trigger ? detail::ContactEvent::TriggerEnter : detail::ContactEvent::CollisionEnter;
         e.a = c.a->collider;
@@ -330,7 +338,7 @@ void PhysicsWorld::Impl::Dispatch() {
 }
 
 void PhysicsWorld::Impl::DropPairsOf(uint32_t slotId) {
-    std::erase_if(touching, [slotId](const auto& kv) { return kv.second.idA == slotId || kv.second.idB == slotId; });
+    touching.EraseIf([slotId](const detail::PairState& p) { return p.idA == slotId || p.idB == slotId; });
 }
 
 }  // namespace parapet

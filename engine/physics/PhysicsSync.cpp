@@ -47,6 +47,59 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
+namespace {
+
+/// Whether `shape` is what MakeShape(s) would build.
+bool ShapeFits(const btConvexShape& shape, const WorldShape& s) {
+    switch (s.kind) {
+        case ShapeKind::Box: {
+            if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+            Vec3 h = glm::max(s.halfExtents, Vec3(kMinDimension));
+            const auto& box = static_cast<const btBoxShape&>(shape);
+            return box.getHalfExtentsWithMargin() == ToBt(h) &&
+                   box.getMargin() == std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z}));
+        }
+        case ShapeKind::Sphere:
+            return shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
+                   static_cast<const btSphereShape&>(shape).getRadius() == std::max(s.radius, kMinDimension);
+        case ShapeKind::Capsule: {
+            if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            return capsule.getUpAxis() == (s.axis == 0 ? 0 : s.axis == 2 ? 2 : 1) &&
+                   capsule.getRadius() == std::max(s.radius, kMinDimension) && capsule.getHalfHeight() == s.halfSegment;
+        }
+    }
+    return false;
+}
+
+constexpr size_t kSpareShapes = 64;  ///< the spare shapes searched for a fit, at most
+
+}  // namespace
+
+std::unique_ptr<btConvexShape> PhysicsWorld::Impl::TakeShape(const WorldShape& s) {
+    for (size_t i = spareShapes.size(); i-- > 0;)
+        if (ShapeFits(*spareShapes[i], s)) {
+            std::unique_ptr<btConvexShape> shape = std::move(spareShapes[i]);
+            spareShapes.erase(spareShapes.begin() + static_cast<std::ptrdiff_t>(i));
+            return shape;
+        }
+    return MakeShape(s);
+}
+
+void PhysicsWorld::Impl::KeepShape(std::unique_ptr<btConvexShape> shape) {
+    if (spareShapes.size() >= kSpareShapes) spareShapes.erase(spareShapes.begin());
+    spareShapes.push_back(std::move(shape));
+}
+
+std::unique_ptr<btCollisionObject> PhysicsWorld::Impl::TakeObject() {
+    if (spareObjects.empty()) return std::make_unique<btCollisionObject>();
+    std::unique_ptr<btCollisionObject> object = std::move(spareObjects.back());
+    spareObjects.pop_back();
+    object->~btCollisionObject();
+    new (object.get()) btCollisionObject();
+    return object;
+}
+
 void PhysicsWorld::Impl::ResolveBody(ColliderSlot& slot) {
     slot.resolveBody = false;
     BodySlot* found = nullptr;
@@ -65,7 +118,7 @@ void PhysicsWorld::Impl::TearDownCollider(ColliderSlot& slot) {
     structureChanged = true;
     if (slot.object) {
         dynamics.removeCollisionObject(slot.object.get());
-        slot.object.reset();
+        spareObjects.push_back(std::move(slot.object));
     }
     if (slot.body) {
         auto& solids = slot.body->solids;
@@ -73,7 +126,7 @@ void PhysicsWorld::Impl::TearDownCollider(ColliderSlot& slot) {
         std::erase(slot.body->triggers, &slot);
     }
     slot.childIndex = -1;
-    slot.shape.reset();
+    if (slot.shape) KeepShape(std::move(slot.shape));
     slot.built = false;
 }
 
@@ -116,13 +169,13 @@ void PhysicsWorld::Impl::BuildCollider(ColliderSlot& slot) {
     slot.lastCenter = c.center;
     slot.world = c.GetWorldShape();
     slot.pose = btTransform(ToBt(slot.world.rotation), ToBt(slot.world.center));
-    slot.shape = MakeShape(slot.world);
+    slot.shape = TakeShape(slot.world);
     if (!slot.trigger && slot.body) {
         BodySlot& b = *slot.body;
         TakeOutOfWorld(b);
         b.solids.push_back(&slot);
     } else {
-        auto object = std::make_unique<btCollisionObject>();
+        std::unique_ptr<btCollisionObject> object = TakeObject();
         object->setCollisionShape(slot.shape.get());
         object->setUserPointer(&slot.owner);
         object->setWorldTransform(slot.pose);

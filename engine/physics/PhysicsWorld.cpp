@@ -48,7 +48,14 @@ void PhysicsWorld::Impl::Adopt(World& w, PhysicsWorld& owner) {
 }
 
 ColliderSlot& PhysicsWorld::Impl::AddCollider(Collider& c) {
-    auto slot = std::make_unique<ColliderSlot>();
+    std::unique_ptr<ColliderSlot> slot;
+    if (!spareColliders.empty()) {
+        slot = std::move(spareColliders.back());
+        spareColliders.pop_back();
+        *slot = ColliderSlot{};
+    } else {
+        slot = std::make_unique<ColliderSlot>();
+    }
     slot->collider = &c;
     slot->id = nextId++;
     slot->index = colliders.size();
@@ -66,28 +73,50 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderSlot& slot) {
     if (slot.body) std::erase(slot.body->triggers, &slot);
     slot.collider->slot_ = nullptr;
     size_t i = slot.index;
+    std::unique_ptr<ColliderSlot> gone = std::move(colliders[i]);
     if (i != colliders.size() - 1) {
-        std::swap(colliders[i], colliders.back());
+        colliders[i] = std::move(colliders.back());
         colliders[i]->index = i;
     }
     colliders.pop_back();
+    spareColliders.push_back(std::move(gone));
 }
 
 BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
-    auto slot = std::make_unique<BodySlot>();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
+    std::unique_ptr<BodySlot> slot;
+    if (!spareBodies.empty()) {
+        // Everything as new, keeping the Bullet body's memory and the lists' room.
+        std::unique_ptr<BodySlot> spare = std::move(spareBodies.back());
+        spareBodies.pop_back();
+        std::unique_ptr<btRigidBody> body = std::move(spare->body);
+        std::vector<ColliderSlot*> solids = std::move(spare->solids);
+        std::vector<ColliderSlot*> triggers = std::move(spare->triggers);
+        *spare = BodySlot{};
+        body->~btRigidBody();
+        new (body.get()) btRigidBody(info);
+        spare->body = std::move(body);
+        solids.clear();
+        triggers.clear();
+        spare->solids = std::move(solids);
+        spare->triggers = std::move(triggers);
+        slot = std::move(spare);
+    } else {
+        slot = std::make_unique<BodySlot>();
+        slot->body = std::make_unique<btRigidBody>(info);
+    }
     slot->rb = &rb;
     slot->id = nextId++;
     slot->index = bodies.size();
     slot->owner.body = slot.get();
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
-    slot->body = std::make_unique<btRigidBody>(info);
     slot->body->setUserPointer(&slot->owner);
     BodySlot& ref = *slot;
     bodies.push_back(std::move(slot));
     writeOrderDirty = true;
     structureChanged = true;
     // Colliders below the new body move with it from now on.
-    std::vector<SceneObject*> stack{&rb.gameObject()};
+    std::vector<SceneObject*>& stack = walkScratch;
+    stack.assign(1, &rb.gameObject());
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
@@ -110,11 +139,14 @@ void PhysicsWorld::Impl::RemoveBody(BodySlot& slot) {
         }
     slot.rb->slot_ = nullptr;
     size_t i = slot.index;
+    std::unique_ptr<BodySlot> gone = std::move(bodies[i]);
     if (i != bodies.size() - 1) {
-        std::swap(bodies[i], bodies.back());
+        bodies[i] = std::move(bodies.back());
         bodies[i]->index = i;
     }
     bodies.pop_back();
+    gone->compound.reset();
+    spareBodies.push_back(std::move(gone));
     writeOrderDirty = true;
     structureChanged = true;
 }
@@ -153,7 +185,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
         la.push_back(kb);
         lb.push_back(ka);
         if (a.slot_ && b.slot_) {
-            impl_->touching.erase(detail::PairKey(a.slot_->id, b.slot_->id));
+            impl_->touching.Erase(detail::PairKey(a.slot_->id, b.slot_->id));
             // Drop the broadphase pair now; the filter keeps it from coming back.
             btCollisionObject* oa = a.slot_->object ? a.slot_->object.get()
                                     : a.slot_->body ? a.slot_->body->body.get() : nullptr;

@@ -129,6 +129,44 @@ struct PairState {
     bool trigger = false;
 };
 
+/// The pairs touching after the last step, by pair key, in key order: a vector, so that pairs
+/// coming and going allocate nothing once it has grown.
+class PairMap {
+public:
+    using Entry = std::pair<uint64_t, PairState>;
+    PairState* Find(uint64_t key) {
+        auto it = LowerBound(key);
+        return it != entries_.end() && it->first == key ? &it->second : nullptr;
+    }
+    bool Contains(uint64_t key) { return Find(key) != nullptr; }
+    /// Adds the pair, or replaces what is stored for it.
+    void Insert(uint64_t key, PairState state) {
+        auto it = LowerBound(key);
+        if (it != entries_.end() && it->first == key)
+            it->second = std::move(state);
+        else
+            entries_.insert(it, Entry{key, std::move(state)});
+    }
+    void Erase(uint64_t key) {
+        auto it = LowerBound(key);
+        if (it != entries_.end() && it->first == key) entries_.erase(it);
+    }
+    template <class Pred>
+    void EraseIf(Pred pred) {
+        std::erase_if(entries_, [&](const Entry& e) { return pred(e.second); });
+    }
+    size_t size() const { return entries_.size(); }
+    std::vector<Entry>::iterator begin() { return entries_.begin(); }
+    std::vector<Entry>::iterator end() { return entries_.end(); }
+
+private:
+    std::vector<Entry>::iterator LowerBound(uint64_t key) {
+        return std::lower_bound(entries_.begin(), entries_.end(), key,
+                                [](const Entry& e, uint64_t k) { return e.first < k; });
+    }
+    std::vector<Entry> entries_;
+};
+
 struct ContactEvent {
     enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind = TriggerEnter;
     Ref<Collider> a;
@@ -239,7 +277,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     bool writeOrderDirty = true;
     std::vector<detail::Joint> joints;
     std::unordered_map<uint64_t, std::vector<uint64_t>> ignored;  ///< collider handle -> handles
-    std::unordered_map<uint64_t, detail::PairState> touching;     ///< by slot pair key
+    detail::PairMap touching;  ///< by slot pair key
 
     // Scratch kept between steps to avoid allocations.
     std::vector<detail::Contact> contacts;
@@ -247,6 +285,19 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     std::vector<detail::ContactEvent> events;
     std::vector<uint64_t> gonePairs;
     std::vector<Ref<Component>> receiverScratch;  ///< Dispatch's list of a target's components
+
+    // What colliders and bodies leave behind, reused by the next ones that join, so that objects
+    // switched on and off again (pooled bullets) allocate nothing once these have grown.
+    std::vector<std::unique_ptr<detail::ColliderSlot>> spareColliders;
+    std::vector<std::unique_ptr<detail::BodySlot>> spareBodies;
+    std::vector<std::unique_ptr<btConvexShape>> spareShapes;
+    std::vector<std::unique_ptr<btCollisionObject>> spareObjects;
+    std::vector<SceneObject*> walkScratch;
+    /// A shape for `s`: a spare one of the same kind and size, else a new one.
+    std::unique_ptr<btConvexShape> TakeShape(const WorldShape& s);
+    void KeepShape(std::unique_ptr<btConvexShape> shape);
+    /// A collision object as freshly made: a spare one made new in place, else a new one.
+    std::unique_ptr<btCollisionObject> TakeObject();
     bool dispatching = false;
 
     /// Once: takes in the colliders and bodies that were active before this system was added.

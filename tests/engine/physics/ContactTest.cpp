@@ -52,6 +52,42 @@ TEST(Contacts, TriggerEntersOncePerPairAndExitsWhenApart) {
     EXPECT_EQ(Count(log, "Zone enter Mover"), 2);
 }
 
+// Colliders and bodies switched off leave their physics behind for the next ones to reuse: what
+// joins later must touch with its own size and pose, never the last owner's.
+TEST(Contacts, CollidersSwitchedOffAndOnTouchWithTheirOwnShapes) {
+    PhysicsScene s(R"({"objects": [
+        {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1]}]},
+        {"name": "Small", "position": [1.5, 0, 0], "components": [
+            {"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "radius": 0.2, "isTrigger": true}]},
+        {"name": "Large", "active": false, "position": [1.5, 0, 0], "components": [
+            {"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider", "radius": 1.5, "isTrigger": true}]}
+    ]})");
+    ASSERT_TRUE(s.loaded);
+    std::vector<std::string> log;
+    s.Find("Zone")->AddComponent<ContactLog>(&log);
+    SceneObject& small = *s.Find("Small");
+    SceneObject& large = *s.Find("Large");
+    s.Steps(2);
+    EXPECT_TRUE(log.empty()) << "the small ball is 1 m clear of the zone";
+
+    for (int round = 0; round < 2; ++round) {
+        small.SetActive(false);
+        large.SetActive(true);
+        s.Steps(2);
+        EXPECT_EQ(Count(log, "Zone enter Large"), round + 1) << "the large ball reaches the zone";
+        large.SetActive(false);
+        small.SetActive(true);
+        s.Steps(2);
+        EXPECT_EQ(Count(log, "Zone enter Small"), round) << "the small ball keeps its own size";
+        // Moved into the zone, a reused body follows its new pose.
+        small.transform.SetPosition({0.5f, 0, 0});
+        s.Steps(2);
+        EXPECT_EQ(Count(log, "Zone enter Small"), round + 1);
+        small.transform.SetPosition({1.5f, 0, 0});
+        s.Steps(2);
+    }
+}
+
 TEST(Contacts, StaticCollidersNeverTouchEachOther) {
     PhysicsScene s(R"({"objects": [
         {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true}]},
