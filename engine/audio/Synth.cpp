@@ -78,8 +78,8 @@ std::shared_ptr<AudioClip> RenderRecipe(const SynthRecipe& recipe) {
 }
 
 /// One recipe and its clips, each made once.
-struct Slot {
-    explicit Slot(SynthRecipe r) : recipe(std::move(r)) {}
+struct RecipeSlot {
+    explicit RecipeSlot(SynthRecipe r) : recipe(std::move(r)) {}
 
     const SynthRecipe recipe;
     std::once_flag madeOnce;
@@ -100,22 +100,22 @@ struct Slot {
     }
 };
 
-struct Registry {
+struct RecipeBook {
     std::mutex mutex;
     // Slots never move or go away once added: callers keep pointers to them without the lock.
-    std::vector<std::unique_ptr<Slot>> slots;
+    std::vector<std::unique_ptr<RecipeSlot>> slots;
 };
 
 // Never destroyed: a worker may still be making a clip while the process exits.
-Registry& Recipes() {
-    static Registry* registry = new Registry;
-    return *registry;
+RecipeBook& TheRecipeBook() {
+    static RecipeBook* book = new RecipeBook;
+    return *book;
 }
 
-Slot* Find(std::string_view name) {
-    Registry& registry = Recipes();
-    std::lock_guard lock(registry.mutex);
-    for (const auto& slot : registry.slots)
+RecipeSlot* FindSlot(std::string_view name) {
+    RecipeBook& book = TheRecipeBook();
+    std::lock_guard lock(book.mutex);
+    for (const auto& slot : book.slots)
         if (slot->recipe.name == name) return slot.get();
     return nullptr;
 }
@@ -128,28 +128,28 @@ void PutLE(std::string& out, uint32_t value, int bytes) {
 
 bool Synth::Register(SynthRecipe recipe) {
     if (recipe.name.empty() || recipe.render == nullptr || recipe.frames == 0) return false;
-    Registry& registry = Recipes();
-    std::lock_guard lock(registry.mutex);
-    for (const auto& slot : registry.slots)
+    RecipeBook& book = TheRecipeBook();
+    std::lock_guard lock(book.mutex);
+    for (const auto& slot : book.slots)
         if (slot->recipe.name == recipe.name) return false;
-    registry.slots.push_back(std::make_unique<Slot>(std::move(recipe)));
+    book.slots.push_back(std::make_unique<RecipeSlot>(std::move(recipe)));
     return true;
 }
 
 std::shared_ptr<const AudioClip> Synth::Make(std::string_view name) {
     // Each slot is filled once: a long clip being made blocks only callers of that clip.
-    Slot* slot = Find(name);
+    RecipeSlot* slot = FindSlot(name);
     return slot != nullptr ? slot->Make() : nullptr;
 }
 
 std::shared_ptr<const AudioClip> Synth::Made(std::string_view name) {
-    Slot* slot = Find(name);
+    RecipeSlot* slot = FindSlot(name);
     if (slot == nullptr || !slot->ready.load(std::memory_order_acquire)) return nullptr;
     return slot->made;
 }
 
 bool Synth::MakeInBackground(std::string_view name) {
-    Slot* slot = Find(name);
+    RecipeSlot* slot = FindSlot(name);
     if (slot == nullptr) return false;
     if (slot->ready.load(std::memory_order_acquire) || slot->workerStarted.exchange(true)) return true;
     std::thread([slot] { slot->Make(); }).detach();
@@ -157,7 +157,7 @@ bool Synth::MakeInBackground(std::string_view name) {
 }
 
 std::shared_ptr<const AudioClip> Synth::Describe(std::string_view name) {
-    Slot* slot = Find(name);
+    RecipeSlot* slot = FindSlot(name);
     if (slot == nullptr) return nullptr;
     std::call_once(slot->describedOnce, [slot] {
         auto clip = std::make_shared<AudioClip>();
@@ -170,16 +170,16 @@ std::shared_ptr<const AudioClip> Synth::Describe(std::string_view name) {
 }
 
 std::shared_ptr<AudioClip> Synth::Render(std::string_view name) {
-    Slot* slot = Find(name);
+    RecipeSlot* slot = FindSlot(name);
     return slot != nullptr ? RenderRecipe(slot->recipe) : nullptr;
 }
 
 std::vector<std::string> Synth::Names() {
-    Registry& registry = Recipes();
-    std::lock_guard lock(registry.mutex);
+    RecipeBook& book = TheRecipeBook();
+    std::lock_guard lock(book.mutex);
     std::vector<std::string> names;
-    names.reserve(registry.slots.size());
-    for (const auto& slot : registry.slots) names.push_back(slot->recipe.name);
+    names.reserve(book.slots.size());
+    for (const auto& slot : book.slots) names.push_back(slot->recipe.name);
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/audio/SynthKit.h"
 
+#include <algorithm>
+
 namespace parapet::synth {
 
 Wavetable::Wavetable(const Buffer& harmonics) {
