@@ -38,6 +38,7 @@
 #include "game/services/Preferences.h"
 #include "game/services/SettingsPanel.h"
 #include "game/services/FrameRateManager.h"
+#include "game/sound/SoundRecipes.h"
 #include "game/startup/Loader.h"
 
 namespace parapet {
@@ -261,6 +262,7 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     world_->AddSystem(std::make_unique<TweenSystem>());
     world_->AddSystem(std::make_unique<AnimationSystem>());
     world_->AddSystem(std::make_unique<TemplatePool>());
+    RegisterGameSounds();
     const bool silent = options_.headless || !options_.screenshot.empty();
     auto audio = silent ? std::make_unique<AudioSystem>() : std::make_unique<AudioSystem>(OpenAudioBackend());
     audio->SetPlayListener([this](const SoundPlay& play) {

@@ -58,7 +58,20 @@ float AudioSystem::GroupGain(const AudioSource& source) const {
 }
 
 std::shared_ptr<const AudioClip> AudioSystem::Clip(std::string_view name) const {
-    return backend_->Silent() ? Synth::Describe(name) : Synth::Make(name);
+    if (backend_->Silent()) return Synth::Describe(name);
+    if (auto made = Synth::Made(name)) return made;
+    auto described = Synth::Describe(name);
+    if (!described) return nullptr;
+    if (described->loop || described->FrameCount() > kMadeAtOnceFrames) {
+        Synth::MakeInBackground(name);
+        return described;
+    }
+    return Synth::Make(name);
+}
+
+void AudioSystem::PreloadWhenMade(std::string_view name, float pitch) {
+    if (backend_->Silent() || !Synth::MakeInBackground(name)) return;
+    pendingPreloads_.emplace_back(std::string(name), pitch);
 }
 
 void AudioSystem::SetPaused(bool paused) {
@@ -86,8 +99,12 @@ void AudioSystem::Start(AudioSource& source) {
     playing_.emplace_back(&source);
     if (GroupGain(source) <= 0) return;
     SoundPlay play{source.playingClip_->name, source.volume, source.pitch, source.spatialBlend > 0, source.loop};
-    source.voice_ = backend_->Play(source.playingClip_, play, MixFor(source));
+    if (!Waiting(source)) source.voice_ = backend_->Play(source.playingClip_, play, MixFor(source));
     if (playListener_) playListener_(play);
+}
+
+bool AudioSystem::Waiting(const AudioSource& source) const {
+    return !backend_->Silent() && source.playingClip_->samples.empty();
 }
 
 void AudioSystem::Stop(AudioSource& source) {
@@ -99,6 +116,12 @@ void AudioSystem::Stop(AudioSource& source) {
 }
 
 void AudioSystem::Render(World& world) {
+    if (!pendingPreloads_.empty())
+        std::erase_if(pendingPreloads_, [this](const std::pair<std::string, float>& p) {
+            auto made = Synth::Made(p.first);
+            if (made) backend_->Preload(made, p.second);
+            return made != nullptr;
+        });
     const double dt = world.clock.deltaTime;
     const long frame = world.clock.frameCount;
     UpdateListener(world);
@@ -124,8 +147,16 @@ void AudioSystem::Render(World& world) {
             continue;
         }
         if (s->voice_ >= 0 && (remix || s->spatialBlend > 0)) backend_->Update(s->voice_, MixFor(*s));
+        // A clip being made on a worker gets its voice once it is ready: one lookup a frame till then.
+        if (Waiting(*s) && !paused_ && GroupGain(*s) > 0) {
+            if (auto made = Synth::Made(s->playingClip_->name)) {
+                s->playingClip_ = std::move(made);
+                SoundPlay play{s->playingClip_->name, s->volume, s->pitch, s->spatialBlend > 0, s->loop};
+                s->voice_ = backend_->Play(s->playingClip_, play, MixFor(*s));
+            }
+        }
         // Music silenced by its volume comes back when the volume does.
-        if (remix && s->voice_ < 0 && s->loop && GroupGain(*s) > 0) {
+        if (remix && s->voice_ < 0 && s->loop && GroupGain(*s) > 0 && !Waiting(*s)) {
             SoundPlay play{s->playingClip_->name, s->volume, s->pitch, s->spatialBlend > 0, s->loop};
             s->voice_ = backend_->Play(s->playingClip_, play, MixFor(*s));
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,14 +45,26 @@ public:
     /// Called for every voice started, whatever the backend (the headless trace records these).
     void SetPlayListener(std::function<void(const SoundPlay&)> listener) { playListener_ = std::move(listener); }
 
-    /// The game's clip of this name (see Synth) as this system plays it: described, not made,
-    /// when the backend makes no sound; nullptr for an unknown name.
+    /// Clips this long or shorter are made on the spot when first asked for; longer ones, and
+    /// every loop, are made on a worker thread (one second).
+    static constexpr std::size_t kMadeAtOnceFrames = AudioClip::kDefaultSampleRate;
+
+    /// The synthesiser's clip of this name (see Synth) as this system plays it; nullptr for an
+    /// unknown name. Described, not made, when the backend makes no sound. With a backend that
+    /// sounds, a loop or long clip not made yet is started on a worker and described meanwhile:
+    /// a source playing it keeps time as usual and its voice starts in the first Render after the
+    /// clip is ready (from the clip's start). Nothing here waits for a worker.
     std::shared_ptr<const AudioClip> Clip(std::string_view name) const;
 
     /// Prepares a clip for its first play at `pitch` (see AudioBackend::Preload); call it while loading.
     void Preload(const std::shared_ptr<const AudioClip>& clip, float pitch = 1) {
         if (clip) backend_->Preload(clip, pitch);
     }
+
+    /// The same for the synthesiser's clip `name`, without making it on this thread: it is made
+    /// on a worker and prepared in the first Render after it is ready. Nothing for a backend
+    /// that makes no sound.
+    void PreloadWhenMade(std::string_view name, float pitch = 1);
 
     /// The player's volumes, 0 to 1: the master volume times the music volume for music sources,
     /// times the effects volume for the others. A change takes effect on the voices playing now.
@@ -77,6 +90,8 @@ private:
     void Start(AudioSource& source);
     void Stop(AudioSource& source);
     void UpdateListener(const World& world);
+    /// The source's clip is only described while its backend sounds: it is being made on a worker.
+    bool Waiting(const AudioSource& source) const;
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> playing_;
@@ -87,6 +102,7 @@ private:
     float masterVolume_ = 1, musicVolume_ = 1, effectsVolume_ = 1;
     bool volumesChanged_ = false;
     bool paused_ = false;
+    std::vector<std::pair<std::string, float>> pendingPreloads_;  ///< name and pitch, being made
 };
 
 }  // namespace parapet

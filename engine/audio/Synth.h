@@ -1,27 +1,49 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SynthKit.h"
 
 namespace parapet {
 
-/// The game's sound effects and music, made from code rather than shipped as sound files.
-/// Every clip is mono, 44100 Hz, peak-normalised to about -1 dBFS and free of DC. A clip is the
-/// same bytes on every run of a build: each clip draws its noise from its own generator seeded
-/// by its name, never from the clock. (A different maths library may change the last bits.)
-///
-/// Clips: "Gunshot", "DeathGunshot", "Blast", "SoldierDeath", "Coin", "Reload", "WinFanfare",
-/// "RocketLaunch", and the loops "DroneEngine", "JetEngine", "FlameRoar" and "BackgroundMusic" (their `loop` flag is
-/// set; their last sample runs smoothly into their first).
+/// How a clip is made from code rather than shipped as a sound file (see SynthKit.h for the parts).
+struct SynthRecipe {
+    std::string name;
+    /// Renders the clip's signal, drawing its noise only from the generator it is handed.
+    synth::Buffer (*render)(synth::Noise& noise) = nullptr;
+    /// Made to repeat: its last sample must run smoothly into its first.
+    bool loop = false;
+    /// The made clip's length, so that players that make no sound need not make it.
+    std::size_t frames = 0;
+};
+
+/// Sound clips made from registered recipes. Every clip is mono, 44100 Hz, peak-normalised to about
+/// -1 dBFS and free of DC; a one-shot is faded in and out so it starts and ends in silence. A clip is
+/// the same bytes on every run of a build: each recipe draws its noise from its own generator
+/// seeded by its name, never from the clock. (A different maths library may change the last bits.)
+/// The game registers its recipes at start-up; all functions are safe to call from any thread.
 class Synth {
 public:
+    /// Adds a recipe; Names() lists recipes in the order they were registered. False, and nothing
+    /// changes, when the name is taken or the recipe has no name, render function or length.
+    static bool Register(SynthRecipe recipe);
+
     /// The clip with this name, made on first request and shared afterwards; nullptr for a name
-    /// that is not one of Names(). Safe to call from any thread. The first call for
-    /// "BackgroundMusic" costs the most (16 s of audio): call it during loading, not mid-frame.
+    /// no recipe has. A long clip costs a while to make the first time: call it while loading,
+    /// or let MakeInBackground make it.
     static std::shared_ptr<const AudioClip> Make(std::string_view name);
+
+    /// The clip if it has been made already, else nullptr; never makes it. Cheap enough to ask
+    /// every frame.
+    static std::shared_ptr<const AudioClip> Made(std::string_view name);
+
+    /// Starts making the clip on a worker thread, unless it is made or being made already;
+    /// Made gives it once it is ready. False for a name no recipe has.
+    static bool MakeInBackground(std::string_view name);
 
     /// The clip's name, loop flag and length without its samples (AudioClip::describedFrames),
     /// for players that make no sound: nothing is synthesised. Shared like Make's clips; nullptr
@@ -31,7 +53,7 @@ public:
     /// A freshly generated clip, bypassing the cache (tests, tools); nullptr for an unknown name.
     static std::shared_ptr<AudioClip> Render(std::string_view name);
 
-    /// Every clip name Make knows, in a fixed order.
+    /// Every registered clip name, in the order they were registered.
     static std::vector<std::string> Names();
 };
 

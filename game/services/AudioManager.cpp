@@ -32,12 +32,13 @@ void AudioManager::OnCreate() {
     }
     // The music follows the player's music volume, the one-shots the effects volume.
     bgmSource->music = true;
-    // Converting the clips for the sound device now spares the first shot of a fight a hitch.
+    // Converting the clips for the sound device before the fight spares its first shot a hitch;
+    // they are made on workers, so the start-up does not wait for them.
     if (auto* audio = world().GetSystem<AudioSystem>(); audio && !audio->Backend().Silent()) {
         for (const std::string* name : {&granadeSFX, &deathSFX, &coinSFX, &reloadSFX, &gameOverSFX, &rpgLaunchSFX,
                                         &gunFireSFX, &deathGunFireSFX})
-            audio->Preload(Synth::Make(*name));
-        audio->Preload(Synth::Make(gunFireSFX), 0.5f);
+            audio->PreloadWhenMade(*name);
+        audio->PreloadWhenMade(gunFireSFX, 0.5f);
     }
     bgmSource->Play();
 }

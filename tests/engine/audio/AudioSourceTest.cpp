@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OneShotAudio.h"
+#include "engine/audio/Synth.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
 #include "support/TestWorld.h"
@@ -206,6 +210,70 @@ TEST_F(AudioFixture, ThePlayersVolumesScaleMusicAndEffectsApartAndAZeroStartsNoV
     w.Step();
     EXPECT_GE(music->Voice(), 0) << "music silenced by its volume comes back with it";
     EXPECT_EQ(second->Voice(), -1);
+}
+
+/// A backend that sounds, as a windowed run's does: it remembers the clips it was handed.
+class SpeakerBackend : public NullAudioBackend {
+public:
+    int Play(const std::shared_ptr<const AudioClip>& clip, const SoundPlay& play, const VoiceMix& mix) override {
+        clips.push_back(clip);
+        return NullAudioBackend::Play(clip, play, mix);
+    }
+    void Preload(const std::shared_ptr<const AudioClip>& clip, float pitch) override {
+        preloaded.emplace_back(clip, pitch);
+    }
+    bool Silent() const override { return false; }
+
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    std::vector<std::pair<std::shared_ptr<const AudioClip>, float>> preloaded;
+};
+
+std::atomic<bool> heldLoopReleased{false};
+std::atomic<std::thread::id> heldLoopMadeOn{};
+constexpr std::size_t kHeldLoopFrames = 4410;
+
+/// A loop that is not done until the test lets it go, noting the thread that made it.
+synth::Buffer HeldLoop(synth::Noise&) {
+    heldLoopMadeOn = std::this_thread::get_id();
+    // Bounded, so that a caller making it on its own thread fails the test rather than hangs it.
+    for (int i = 0; i < 1000 && !heldLoopReleased; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    synth::Buffer out(kHeldLoopFrames);
+    for (std::size_t n = 0; n < out.size(); ++n) out[n] = synth::LoopSine(n, 100);
+    return out;
+}
+
+TEST(AudioWithSound, ALoopIsMadeOffTheFrameThreadAndItsVoiceStartsOnceItIsReady) {
+    ASSERT_TRUE(Synth::Register({"TestHeldLoop", HeldLoop, true, kHeldLoopFrames}));
+    test::TestWorld w;
+    auto owned = std::make_unique<SpeakerBackend>();
+    SpeakerBackend* backend = owned.get();
+    w.world().AddSystem(std::make_unique<AudioSystem>(std::move(owned)));
+    w.world().GetSystem<AudioSystem>()->PreloadWhenMade("TestHeldLoop", 0.5f);
+    auto* music = w.world().CreateObject("Music")->AddComponent<AudioSource>();
+    music->playOnAwake = false;
+    music->clipName = "TestHeldLoop";
+    music->loop = true;
+    music->Play();
+    w.Step(3);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_EQ(music->Voice(), -1);
+    EXPECT_TRUE(backend->clips.empty()) << "nothing reaches the speakers before the clip is made";
+    EXPECT_TRUE(backend->preloaded.empty());
+
+    heldLoopReleased = true;
+    for (int i = 0; i < 2000 && !Synth::Made("TestHeldLoop"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(Synth::Made("TestHeldLoop"), nullptr);
+    EXPECT_NE(heldLoopMadeOn.load(), std::this_thread::get_id());
+    w.Step();
+    ASSERT_EQ(backend->clips.size(), 1u);
+    EXPECT_EQ(backend->clips[0], Synth::Made("TestHeldLoop"));
+    ASSERT_EQ(backend->preloaded.size(), 1u) << "prepared once, in the first frame after it is made";
+    EXPECT_EQ(backend->preloaded[0].first, Synth::Made("TestHeldLoop"));
+    EXPECT_FLOAT_EQ(backend->preloaded[0].second, 0.5f);
+    EXPECT_GE(music->Voice(), 0);
+    music->Play();
+    ASSERT_EQ(backend->clips.size(), 2u) << "a made clip plays at once";
+    EXPECT_EQ(backend->clips[1], backend->clips[0]);
 }
 
 TEST(AudioWithoutSystem, SourcePlaysSilentlyAndOneShotStillCleansUp) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -85,6 +87,8 @@ TEST(SdlMixerBackend, SourcesPlayThroughTheDeviceBackend) {
          "components": [{"type": "AudioSource", "clipName": "DroneEngine", "loop": true, "spatialBlend": 1}]}
     ]})"));
     auto* s = w.Get<AudioSource>("Drone");
+    // A loop is made on a worker; its voice starts in the first frame after it is ready.
+    for (int i = 0; i < 2000 && !Synth::Made("DroneEngine"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     w.Step(3);
     EXPECT_TRUE(sdl->IsSounding(s->Voice()));
     EXPECT_EQ(w.LogCount("audio"), 0);
