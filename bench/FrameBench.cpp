@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +36,28 @@ namespace {
 
 std::atomic<long> allocations{0};
 
+// FRAMEBENCH_ALLOC_SITES=1: where the steady frames' allocations come from. Each allocation
+// made while `tracing` is on keeps its call stack, printed after the run as module+offset
+// addresses (addr2line -f -C -e <module> <offset> names them).
+constexpr int kSiteDepth = 10;
+constexpr int kMaxSites = 20000;
+struct Site {
+    void* frames[kSiteDepth];
+    int depth;
+};
+Site sites[kMaxSites];
+std::atomic<int> siteCount{0};
+thread_local bool tracing = false;
+thread_local bool inTrace = false;
+
+void NoteSite() {
+    if (!tracing || inTrace) return;
+    inTrace = true;
+    int i = siteCount.fetch_add(1);
+    if (i < kMaxSites) sites[i].depth = backtrace(sites[i].frames, kSiteDepth);
+    inTrace = false;
+}
+
 }  // namespace
 
 // Every heap allocation of the process is counted, whoever makes it (the game, the physics and
@@ -47,18 +72,22 @@ void __libc_free(void*);
 
 void* malloc(size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    NoteSite();
     return __libc_malloc(size);
 }
 void* calloc(size_t count, size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    NoteSite();
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    NoteSite();
     return __libc_realloc(p, size);
 }
 void* memalign(size_t alignment, size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    NoteSite();
     return __libc_memalign(alignment, size);
 }
 void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
@@ -120,6 +149,30 @@ std::string WriteFightScript(const std::filesystem::path& folder) {
     return file.string();
 }
 
+void PrintSites() {
+    std::map<std::string, int> counts;
+    const int n = std::min(siteCount.load(), kMaxSites);
+    for (int i = 0; i < n; ++i) {
+        std::string key;
+        for (int f = 2; f < sites[i].depth; ++f) {  // past NoteSite and the forwarder
+            Dl_info info{};
+            char buf[256];
+            if (dladdr(sites[i].frames[f], &info) && info.dli_fname)
+                std::snprintf(buf, sizeof buf, " %s+0x%lx", std::filesystem::path(info.dli_fname).filename().c_str(),
+                              static_cast<unsigned long>(static_cast<char*>(sites[i].frames[f]) -
+                                                         static_cast<char*>(info.dli_fbase)));
+            else
+                std::snprintf(buf, sizeof buf, " %p", sites[i].frames[f]);
+            key += buf;
+        }
+        ++counts[key];
+    }
+    std::vector<std::pair<int, std::string>> sorted;
+    for (auto& [k, c] : counts) sorted.emplace_back(c, k);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (size_t i = 0; i < sorted.size() && i < 25; ++i) std::fprintf(stderr, "%d%s\n", sorted[i].first, sorted[i].second.c_str());
+}
+
 void BattleFrames(const std::filesystem::path& folder, const std::string& content, int level, long frames) {
     Options options;
     options.headless = true;
@@ -142,12 +195,16 @@ void BattleFrames(const std::filesystem::path& folder, const std::string& conten
     std::vector<double> spawnAllocs;   // frames that create objects (waves, first uses of a pool)
     long zeroAllocFrames = 0;
     const bool logAllocs = std::getenv("FRAMEBENCH_ALLOC_LOG") != nullptr;
+    const bool traceSites = std::getenv("FRAMEBENCH_ALLOC_SITES") != nullptr;
     for (long i = 0; i < frames && !runtime.QuitRequested(); ++i) {
         long before = allocations.load();
         long objectsBefore = runtime.world().ObjectCount();
+        const int sitesBefore = siteCount.load();
+        tracing = traceSites && i >= kWarmUp;
         auto start = Clock::now();
         runtime.Frame(kStep);
         auto took = Clock::now() - start;
+        tracing = false;
         long made = allocations.load() - before;
         long objectsMade = runtime.world().ObjectCount() - objectsBefore;
         if (logAllocs && made > 0)
@@ -156,12 +213,14 @@ void BattleFrames(const std::filesystem::path& folder, const std::string& conten
         times.push_back(Micros(took));
         if (objectsMade > 0) {
             spawnAllocs.push_back(static_cast<double>(made));
+            siteCount = std::min(sitesBefore, kMaxSites);  // a spawn's own sites are not wanted
             continue;
         }
         allocs.push_back(static_cast<double>(made));
         if (made == 0) ++zeroAllocFrames;
     }
     runtime.Quit();
+    if (traceSites) PrintSites();
 
     World empty;
     std::vector<double> emptyTimes;

@@ -173,8 +173,10 @@ void Scheduler::RemoveOwner(const Component& owner) {
 
 void Scheduler::RunScheduledCalls() {
     uint64_t passStart = nextSeq_;
-    // Due calls in order of due time, then of scheduling.
-    std::vector<std::pair<double, uint64_t>> due;
+    // Due calls in order of due time, then of scheduling. The list is kept between passes; a
+    // pass never starts inside another (calls run here, not passes).
+    std::vector<std::pair<double, uint64_t>>& due = dueScratch_;
+    due.clear();
     for (auto& c : calls_)
         if (!c.cancelled && c.seq < passStart && clock_.time + kTimeEpsilon >= c.due) due.emplace_back(c.due, c.seq);
     std::sort(due.begin(), due.end());

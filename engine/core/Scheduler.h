@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -76,6 +77,7 @@ private:
     Clock& clock_;
     std::vector<RoutineEntry> routines_;
     std::vector<Call> calls_;
+    std::vector<std::pair<double, uint64_t>> dueScratch_;  ///< RunScheduledCalls' list of due calls
     RoutineId nextId_ = 1;
     uint64_t nextSeq_ = 1;
 };

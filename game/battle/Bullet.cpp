@@ -68,7 +68,8 @@ void Bullet::ResetFlight() {
     dronePos = Vec3(0);
     isMove = false;
     MoveMG = false;
-    for (Collider* c : gameObject().GetComponents<Collider>()) c->SetEnabled(true);
+    for (auto& c : gameObject().Components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get())) collider->SetEnabled(true);
     if (Rigidbody* body = rigid.Get()) {
         body->isKinematic = false;
         body->velocity = Vec3(0);

@@ -80,6 +80,9 @@ PARAPET_COMPONENT(GameManager, t) {
         .Required("enemyBulletPref", &GameManager::enemyBulletPref)
         .Required("playerBulletPref", &GameManager::playerBulletPref)
         .Field("droneBulletPref", &GameManager::droneBulletPref)
+        .Field("playerBulletPoolSize", &GameManager::playerBulletPoolSize)
+        .Field("enemyBulletPoolSize", &GameManager::enemyBulletPoolSize)
+        .Field("droneBulletPoolSize", &GameManager::droneBulletPoolSize)
         .Required("specialBulletPref", &GameManager::specialBulletPref)
         .Field("deathCamera", &GameManager::deathCamera)
         .Required("followCamera", &GameManager::followCamera)
@@ -161,6 +164,7 @@ void GameManager::Init() {
     if (GamePlayPanel* panel = Panel()) panel->Init();
     if (CameraController* cam = Cam()) cam->Init();
     StartRoutine(FirstLaunch());
+    FillBulletPools();
 
     curLevelCoinCount = 0;
     PlayerHide = true;
@@ -396,11 +400,26 @@ SceneObject* GameManager::TakeBullet(SceneObject* parent, const TemplateRef& tmp
             const bool placed = !b || b->PoolKey().empty();
             if (placed ? !special : b->PoolKey() == tmpl.path) return child;
         }
+    return MakePooledBullet(parent, tmpl);
+}
+
+SceneObject* GameManager::MakePooledBullet(SceneObject* parent, const TemplateRef& tmpl) {
     if (tmpl.Empty()) return nullptr;
     SceneObject* made = Instantiate(tmpl, parent);
     if (made)
         if (Bullet* b = made->GetComponent<Bullet>()) b->ReturnsToPool(tmpl.path);
     return made;
+}
+
+void GameManager::FillBulletPools() {
+    auto fill = [](SceneObject* parent, const TemplateRef& tmpl, int size) {
+        if (!parent) return;
+        for (auto n = static_cast<int>(parent->Children().size()); n < size; ++n)
+            if (!MakePooledBullet(parent, tmpl)) return;
+    };
+    fill(playerBulletsParent.Get(), playerBulletPref, playerBulletPoolSize);
+    fill(enemyBulletsParent.Get(), enemyBulletPref, enemyBulletPoolSize);
+    fill(droneBulletsParent.Get(), droneBulletPref, droneBulletPoolSize);
 }
 
 SceneObject* GameManager::GetEnemyBullet() { return TakeBullet(enemyBulletsParent.Get(), enemyBulletPref, false); }

@@ -70,6 +70,11 @@ public:
     TemplateRef enemyBulletPref;
     TemplateRef playerBulletPref;
     TemplateRef droneBulletPref;
+    /// Bullets made into each pool while the battle is set up (player's, enemies', drones'), so
+    /// that the fight itself makes none until more are flying at once.
+    int playerBulletPoolSize = 0;
+    int enemyBulletPoolSize = 0;
+    int droneBulletPoolSize = 0;
     TemplateRef specialBulletPref;
     Ref<SceneObject> deathCamera;
     Ref<SceneObject> followCamera;
@@ -132,6 +137,9 @@ public:
 
 private:
     SceneObject* TakeBullet(SceneObject* parent, const TemplateRef& tmpl, bool special);
+    /// A new switched-off bullet of `tmpl` under `parent`, marked to go back to its pool.
+    static SceneObject* MakePooledBullet(SceneObject* parent, const TemplateRef& tmpl);
+    void FillBulletPools();
     const std::vector<Ref<SceneObject>>& CurrentDroneArray() const;
 };
 

@@ -121,6 +121,17 @@ TEST_F(BulletPoolTest, AnEndedBulletGoesBackSwitchedOffWithItsFlightResetAndIsRe
     EXPECT_EQ(gm()->killCamBullet.Get(), nullptr) << "gone for the kill camera, as a destroyed bullet is";
 }
 
+TEST_F(BulletPoolTest, SettingUpTheBattleFillsThePoolsToTheirSizes) {
+    gm()->playerBulletPoolSize = 5;
+    gm()->enemyBulletPoolSize = 2;
+    gm()->Init();
+    ASSERT_EQ(pool->Children().size(), 5u) << "three placed, two made";
+    EXPECT_EQ(w.Find("EnemyBullets")->Children().size(), 2u);
+    for (SceneObject* b : pool->Children()) EXPECT_EQ(b->name == "B1", b->ActiveSelf()) << b->name;
+    gm()->Init();
+    EXPECT_EQ(pool->Children().size(), 5u) << "a second battle set-up only tops up";
+}
+
 // The wave end: one wave in level 1, two in levels 2 to 6, three from level 7.
 class WaveOverTest : public BattleFixture, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
