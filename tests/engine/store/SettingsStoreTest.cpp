@@ -170,6 +170,7 @@ TEST(SettingsStoreTest, SaveCopiesEverythingIntoTheMainFile) {
     store.SetInt("coin", 120);
     store.SetString("version", "0.1.0");
     ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.WaitForSave());
     // The main file alone, without its write-ahead log, must now hold the values.
     fs::copy_file(dir / "settings.db", dir / "copy.db");
     SettingsStore copy(dir / "copy.db");
