@@ -51,17 +51,6 @@ constexpr int kWritesBeforeQuietCheckpoint = 4096;
 
 enum class OpenResult { Ok, Unusable, Unavailable };
 
-/// Called before the first connection opens (later calls, and a SQLite another part of the
-/// process started already, change nothing).
-void ConfigureSqlite() {
-    static const bool configured = [] {
-        // Keeping allocation statistics takes a process-wide mutex in every allocation, which the
-        // background checkpoint and the main thread's writes would then take turns on.
-        return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    }();
-    (void)configured;
-}
-
 /// Resets a kept statement when a call is done with it, whether it succeeded or threw.
 class StatementUse {
 public:
@@ -458,7 +447,6 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
-    ConfigureSqlite();
     impl_->file = file;
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -491,7 +479,6 @@ SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl
 }
 
 SettingsStore SettingsStore::OpenInMemory() {
-    ConfigureSqlite();
     auto impl = std::make_unique<Impl>();
     impl->OpenMemory();
     return SettingsStore(std::move(impl));
