@@ -4,7 +4,8 @@
 //  - heap allocations per battle frame, every malloc of the process counted;
 //  - the dispatch cost of a behaviour with a per-frame step, active and inactive;
 //  - frames paced at 60 fps on the real clock: their distance from the period (p99, max);
-//  - a store write on the frame thread (p99, max).
+//  - a store write on the frame thread (p99, max), the writes after a save and the save itself;
+//  - the first launch's frames, where the gun copies are made.
 // Prints one line a figure. Usage: bench_FrameBench [--level N] [--frames N] [--content DIR]
 #include <algorithm>
 #include <atomic>
@@ -312,6 +313,63 @@ void StoreWrites(const std::filesystem::path& folder) {
     Spread s = SpreadOf(times);
     std::printf("store write on the frame thread (400 writes): mean %.1f us, p99 %.1f us, max %.1f us\n", s.mean,
                 s.p99, s.max);
+
+    // A claim's pattern: a few writes, a save, then frames (the thread kept busy, as a game keeps
+    // it) while the log is copied into the main file; the first write after that starts a new
+    // log. The same rounds without the save give the baseline: a write after a pause in writing
+    // finds SQLite's code and pages out of the caches.
+    auto rounds = [&](bool save, std::vector<double>& saves) {
+        std::vector<double> firsts;
+        for (int round = 0; round < 20; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                auto start = Clock::now();
+                store.SetInt("claim" + std::to_string(i), round);
+                if (i == 0) firsts.push_back(Micros(Clock::now() - start));
+            }
+            if (save) {
+                auto start = Clock::now();
+                store.Save();
+                saves.push_back(Micros(Clock::now() - start));
+            }
+            for (auto until = Clock::now() + std::chrono::milliseconds(30); Clock::now() < until;) {
+            }
+            store.WaitForSave();
+        }
+        firsts.erase(firsts.begin());  // the first round follows the writes above at once
+        return SpreadOf(firsts);
+    };
+    std::vector<double> saves, none;
+    Spread afterSave = rounds(true, saves), afterPause = rounds(false, none), save = SpreadOf(saves);
+    std::printf("  first write after a save (19): max %.1f us; after the same pause without a save: max %.1f us; "
+                "Save() itself (20): max %.1f us\n",
+                afterSave.max, afterPause.max, save.max);
+}
+
+/// The frames of a first launch (fresh data folder), where the gun copies are made: the longest
+/// of frames 2 to 9, and frame 10, where the copies are marked done (a headless run waits there
+/// for any copy not yet on disk; a windowed one looks again at the next frame).
+void FirstLaunchFrames(const std::filesystem::path& folder, const std::string& content) {
+    Options options;
+    options.headless = true;
+    options.dataDir = (folder / "first-launch").string();
+    if (!content.empty()) options.contentDir = content;
+    options.frames = 12;
+    Runtime runtime(options);
+    if (!runtime.Start()) {
+        std::printf("first launch: the runtime did not start\n");
+        return;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < 12 && !runtime.QuitRequested(); ++i) {
+        auto start = Clock::now();
+        runtime.Frame(1.0 / 60);
+        times.push_back(Micros(Clock::now() - start));
+    }
+    runtime.Quit();
+    if (times.size() < 10) return;
+    double longest = *std::max_element(times.begin() + 1, times.begin() + 9);
+    std::printf("first launch, headless: frames 2-9 longest %.1f us, frame 10 %.1f us, frame 1 %.1f us\n", longest,
+                times[9], times[0]);
 }
 
 }  // namespace
@@ -333,6 +391,7 @@ int main(int argc, char** argv) {
     parapet::PacedFrames(folder, content, level);
     parapet::Dispatch();
     parapet::StoreWrites(folder);
+    parapet::FirstLaunchFrames(folder, content);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace parapet {
 namespace fs = std::filesystem;
@@ -42,6 +43,11 @@ constexpr int kBusyTimeoutMs = 2000;
 constexpr auto kCheckpointInterval = std::chrono::seconds(3);
 /// ...or sooner, once this many writes have grown the log (about a page each).
 constexpr int kWritesBeforeCheckpoint = 256;
+/// A checkpoint waits until the game has not written for this long, at most for a second, and
+/// not once the log has grown this long (16 MiB) without a pause.
+constexpr auto kQuietBeforeCheckpoint = std::chrono::milliseconds(10);
+constexpr auto kLongestWaitForQuiet = std::chrono::seconds(1);
+constexpr int kWritesBeforeQuietCheckpoint = 4096;
 
 enum class OpenResult { Ok, Unusable, Unavailable };
 
@@ -181,9 +187,19 @@ struct SettingsStore::Impl {
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool stopping = false;
+    /// Save() calls the background thread has not yet answered, and why the last one failed
+    /// (reported on the main thread); both under wakeMutex.
+    int savesAsked = 0;
+    int savesDone = 0;
+    std::string saveFailure;
+    std::condition_variable saved;
     std::atomic<int> pendingWrites{0};
+    std::atomic<std::chrono::steady_clock::time_point> lastWrite{};
     /// Held by whoever is checkpointing, so `Save()` never meets the background checkpoint.
     std::mutex checkpointMutex;
+    /// Held around every write through `db`, so that the background thread's start of a new log
+    /// never falls inside one of the main thread's writes.
+    std::mutex writeMutex;
 
     ~Impl() {
         StopCheckpointer();
@@ -215,8 +231,9 @@ struct SettingsStore::Impl {
         }
         bool schemaStage = false;
         try {
-            db = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                    kBusyTimeoutMs);
+            // Serialized: the background thread starts each new log through this connection.
+            db = std::make_unique<SQLite::Database>(
+                file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX, kBusyTimeoutMs);
             if (sqlite3_db_readonly(db->getHandle(), "main") == 1) {
                 error = "the file is read-only";
                 return OpenResult::Unavailable;
@@ -238,6 +255,11 @@ struct SettingsStore::Impl {
             }
             db->exec("PRAGMA synchronous=NORMAL");
             db->exec("PRAGMA wal_autocheckpoint=0");
+            try {
+                StartLog(*db);
+            } catch (const SQLite::Exception&) {
+                // Another process holds the write lock; the first write starts the log instead.
+            }
             return OpenResult::Ok;
         } catch (const SQLite::Exception& e) {
             error = e.what();
@@ -260,6 +282,19 @@ struct SettingsStore::Impl {
             Log::Error(fmt::format("settings store: cannot create an in-memory store: {}", e.what()));
             Close();
         }
+    }
+
+    /// The first write into an empty (or fully checkpointed) log writes the log's header and
+    /// syncs it (about a millisecond, more when the log file is new). This does that write at
+    /// open and, after a checkpoint, on the background thread, rewriting the schema's version
+    /// number unchanged, so that the game's own writes only ever append to the log. It goes
+    /// through the main connection, whose cached pages a write of another connection would
+    /// throw away (the next read or write then pays for reading them again).
+    static void StartLog(SQLite::Database& connection) {
+        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
+        int version = connection.execAndGet("PRAGMA user_version").getInt();
+        connection.exec(fmt::format("PRAGMA user_version={}", version));
+        transaction.commit();
     }
 
     void StartCheckpointer() {
@@ -289,24 +324,72 @@ struct SettingsStore::Impl {
 
     void CheckpointLoop() {
         std::unique_lock lock(wakeMutex);
-        while (!stopping) {
-            wake.wait_for(lock, kCheckpointInterval,
-                          [this] { return stopping || pendingWrites.load() >= kWritesBeforeCheckpoint; });
-            if (stopping) break;
-            if (pendingWrites.exchange(0) == 0) continue;
-            lock.unlock();
-            {
-                std::lock_guard checkpoint(checkpointMutex);
-                // Failures are left for the next round, Save() or closing the store.
-                sqlite3_wal_checkpoint_v2(checkpointDb->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                          nullptr);
+        for (;;) {
+            wake.wait_for(lock, kCheckpointInterval, [this] {
+                return stopping || savesAsked > savesDone || pendingWrites.load() >= kWritesBeforeCheckpoint;
+            });
+            // A checkpoint running beside the game's writes slows them: a burst of writes is
+            // let finish first, for a while (a save waits too, unless the store is closing).
+            const auto waitFrom = std::chrono::steady_clock::now();
+            for (auto now = waitFrom; !stopping && pendingWrites.load() < kWritesBeforeQuietCheckpoint &&
+                                      now - lastWrite.load() < kQuietBeforeCheckpoint &&
+                                      now - waitFrom < kLongestWaitForQuiet;
+                 now = std::chrono::steady_clock::now()) {
+                wake.wait_for(lock, kQuietBeforeCheckpoint);
             }
+            // A save asked for before the store closes is still made.
+            const int asked = savesAsked;
+            const bool save = asked > savesDone;
+            if (stopping && !save) break;
+            if (!save && pendingWrites.load() == 0) continue;
+            pendingWrites.store(0);
+            lock.unlock();
+            std::string failure = Checkpoint(*checkpointDb, save ? SQLITE_CHECKPOINT_FULL : SQLITE_CHECKPOINT_PASSIVE);
             lock.lock();
+            if (save) {
+                savesDone = asked;
+                if (!failure.empty()) saveFailure = failure;
+                saved.notify_all();
+            }
         }
+    }
+
+    /// Copies the log into the main file through `connection`; FULL also waits for a write in
+    /// progress and syncs. A failed PASSIVE round is left for the next one. When the whole log
+    /// was copied, starts the next one (see StartLog). Returns why it failed, empty when it did
+    /// not.
+    std::string Checkpoint(SQLite::Database& connection, int mode) {
+        int logFrames = 0, copiedFrames = 0;
+        {
+            std::lock_guard checkpoint(checkpointMutex);
+            int rc = sqlite3_wal_checkpoint_v2(connection.getHandle(), nullptr, mode, &logFrames, &copiedFrames);
+            if (rc != SQLITE_OK) return sqlite3_errmsg(connection.getHandle());
+        }
+        if (logFrames <= 0 || copiedFrames != logFrames) return {};
+        try {
+            std::lock_guard write(writeMutex);
+            StartLog(*db);
+        } catch (const std::exception&) {
+            // The game's next write starts the log itself, a little slower.
+        }
+        return {};
+    }
+
+    /// Why the last background save failed, once; empty when nothing is to be reported.
+    std::string TakeSaveFailure() {
+        std::lock_guard lock(wakeMutex);
+        return std::exchange(saveFailure, {});
+    }
+
+    void ReportSaveFailure() {
+        if (!checkpointThread.joinable()) return;
+        std::string failure = TakeSaveFailure();
+        if (!failure.empty()) Log::Error(fmt::format("settings store: saving {} failed: {}", file.string(), failure));
     }
 
     void NoteWrite() {
         if (!checkpointThread.joinable()) return;
+        lastWrite.store(std::chrono::steady_clock::now());
         if (pendingWrites.fetch_add(1) + 1 == kWritesBeforeCheckpoint) {
             // Taking the mutex orders this wake-up after the thread's predicate check.
             { std::lock_guard lock(wakeMutex); }
@@ -331,7 +414,9 @@ struct SettingsStore::Impl {
     template <typename Bind>
     bool Write(SQLite::Statement* statement, const char* what, const std::string& key, Bind bind) {
         if (!statement) return false;
+        ReportSaveFailure();
         try {
+            std::lock_guard write(writeMutex);
             StatementUse use(*statement);
             bind(*statement);
             use->exec();
@@ -464,15 +549,34 @@ bool SettingsStore::DeleteAll() {
 bool SettingsStore::Save() {
     if (!impl_->db) return false;
     if (impl_->file.empty()) return true;
-    std::lock_guard checkpoint(impl_->checkpointMutex);
-    int rc = sqlite3_wal_checkpoint_v2(impl_->db->getHandle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        Log::Error(fmt::format("settings store: saving {} failed: {}", impl_->file.string(),
-                               sqlite3_errmsg(impl_->db->getHandle())));
+    impl_->ReportSaveFailure();
+    if (impl_->checkpointThread.joinable()) {
+        {
+            std::lock_guard lock(impl_->wakeMutex);
+            ++impl_->savesAsked;
+        }
+        impl_->wake.notify_one();
+        return true;
+    }
+    std::string failure = impl_->Checkpoint(*impl_->db, SQLITE_CHECKPOINT_FULL);
+    if (!failure.empty()) {
+        Log::Error(fmt::format("settings store: saving {} failed: {}", impl_->file.string(), failure));
         return false;
     }
     impl_->pendingWrites.store(0);
     return true;
+}
+
+bool SettingsStore::WaitForSave() {
+    if (!impl_->db) return false;
+    if (impl_->checkpointThread.joinable()) {
+        std::unique_lock lock(impl_->wakeMutex);
+        impl_->saved.wait(lock, [this] { return impl_->savesDone >= impl_->savesAsked; });
+    }
+    std::string failure = impl_->checkpointThread.joinable() ? impl_->TakeSaveFailure() : std::string();
+    if (failure.empty()) return true;
+    Log::Error(fmt::format("settings store: saving {} failed: {}", impl_->file.string(), failure));
+    return false;
 }
 
 void SettingsStore::SetListener(Listener listener) { impl_->listener = std::move(listener); }

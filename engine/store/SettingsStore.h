@@ -47,12 +47,13 @@ StoredValue DecodeStoredValue(const std::string& type, const StoredColumn& intCo
 /// The device's persistent store of named integers and strings, kept in one SQLite file.
 ///
 /// Every write commits at once and survives a killed process; `Save()` additionally makes the
-/// store survive power loss. A key holds either an int or a string: reading it as the other type
+/// store survive power loss, shortly after (on the background thread). A key holds either an int or a string: reading it as the other type
 /// gives the absent default. The store never throws: a file that is not a usable database is
 /// moved aside (kept as `<file>.corrupt-<time>`) and replaced by an empty store, and a file that
 /// cannot be opened at all gives an in-memory store; both cases are logged as errors.
 ///
-/// Main thread only (a private background thread checkpoints the write-ahead log).
+/// Main thread only (a private background thread checkpoints the write-ahead log and makes the
+/// saves).
 class SettingsStore {
 public:
     using Listener = std::function<void(const SettingsChange&)>;
@@ -90,9 +91,13 @@ public:
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
 
-    /// Checkpoints the log into the main file with a full sync, so everything written so far
-    /// survives power loss. Blocks for the checkpoint (milliseconds); call it rarely.
+    /// Asks the background thread to checkpoint the log into the main file with a full sync, so
+    /// that everything written so far survives power loss; returns at once (false for a store
+    /// that cannot be used). A failure is logged at the next write, Save() or WaitForSave(). A
+    /// store without its background thread checkpoints here, blocking for milliseconds.
     bool Save();
+    /// Blocks until every Save() asked for so far is done; false (logged) when one failed.
+    bool WaitForSave();
 
     /// Called after each successful write, on the calling (main) thread. One listener; an empty
     /// function removes it.

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/FieldCodec.h"
 #include "engine/services/Platform.h"
+#include "engine/store/FileWriter.h"
 #include "engine/store/Files.h"
 #include "game/startup/Loader.h"
 
@@ -171,9 +172,11 @@ std::string GunFilePath(int n) {
 
 std::optional<GunDetails> ReadGun(int n, bool writeMissing) {
     std::string path = GunFilePath(n);
-    if (FileExists(path)) {
+    // A write still on its way to the disk holds what the file is about to be.
+    std::optional<std::string> pending = FileWriter::Shared().Pending(path);
+    if (pending || FileExists(path)) {
         std::string problem = "/: the file cannot be opened";
-        if (auto text = ReadTextFile(path))
+        if (auto text = pending ? pending : ReadTextFile(path))
             if (auto gun = PlayableGun(*text, problem)) return gun;
         // A damaged copy would otherwise stop every reader of this gun (or leave a gun that only
         // reloads); the shipped table replaces it (its upgrades are lost, which the log line says).
@@ -182,11 +185,13 @@ std::optional<GunDetails> ReadGun(int n, bool writeMissing) {
     }
     auto shipped = PlayableShippedGunText(n);
     if (!shipped) return std::nullopt;
-    if (writeMissing) WriteFileAtomic(path, *shipped);
+    if (writeMissing) FileWriter::Shared().Write(path, *shipped);
     return GunDetails::FromJson(*shipped);
 }
 
-bool WriteGun(int n, const GunDetails& gun) { return WriteFileAtomic(GunFilePath(n), gun.ToJson()); }
+std::shared_future<bool> WriteGun(int n, const GunDetails& gun) {
+    return FileWriter::Shared().Write(GunFilePath(n), gun.ToJson());
+}
 
 void ApplyGun(const GunDetails& gun) {
     Loader* loader = Loader::instance;

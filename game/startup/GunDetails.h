@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -52,14 +53,16 @@ std::optional<std::string> ShippedGunText(int n);
 std::optional<std::string> PlayableShippedGunText(int n);
 /// The writable copy's path: the data folder + "/Gun_" + n + ".json".
 std::string GunFilePath(int n);
-/// Gun n from its writable copy if it exists, else from its shipped table. A copy that does not
-/// parse or cannot be played with is replaced from its shipped table (logged); a broken shipped
-/// table is a content error, gives nullopt and is never copied. `writeMissing` also writes the shipped text
-/// to a missing copy (the start-up read).
+/// Gun n from its writable copy if it exists (or a write of it is on its way, see WriteGun), else
+/// from its shipped table. A copy that does not parse or cannot be played with is replaced from
+/// its shipped table (logged); a broken shipped table is a content error, gives nullopt and is
+/// never copied. `writeMissing` also writes the shipped text to a missing copy (the start-up
+/// read). The writes are made on the file writer's thread.
 std::optional<GunDetails> ReadGun(int n, bool writeMissing = false);
-/// Replaces writable copy n with the record's text. False when the write failed; the previous copy
-/// is then left whole.
-bool WriteGun(int n, const GunDetails& gun);
+/// Replaces writable copy n with the record's text, on the file writer's thread (ReadGun sees the
+/// new record at once). The result turns false when the write failed; the previous copy is then
+/// left whole.
+std::shared_future<bool> WriteGun(int n, const GunDetails& gun);
 /// Sets the current-gun stats of the Loader from the record at its own upgrade level.
 void ApplyGun(const GunDetails& gun);
 

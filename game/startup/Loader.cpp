@@ -2,11 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <future>
+#include <vector>
+
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
 #include "engine/services/Platform.h"
-#include "engine/store/Files.h"
+#include "engine/store/FileWriter.h"
 #include "engine/ui/Slider.h"
 #include "game/startup/GunDetails.h"
 #include "game/startup/RewardDispatch.h"
@@ -184,14 +189,26 @@ void Loader::LoadData() {
 }
 
 Routine Loader::LoadGunDetails() {
+    // The copies are written on the file writer's thread; the frames go on meanwhile.
     bool all = true;
+    std::vector<std::shared_future<bool>> copies;
     for (int n = 0; n < kGunTableCount; ++n) {
-        if (n > 0) co_await NextFrame();
         // A missing or broken table is never copied (logged), and a copy that could not be
         // written counts as not made; "LoadGun" then stays unset, so the copy runs again at the
         // next start.
-        auto text = PlayableShippedGunText(n);
-        if (!text || !WriteFileAtomic(GunFilePath(n), *text)) all = false;
+        if (auto text = PlayableShippedGunText(n))
+            copies.push_back(FileWriter::Shared().Write(GunFilePath(n), *std::move(text)));
+        else
+            all = false;
+    }
+    // "LoadGun" is stored on the tenth frame at the soonest, and only once every copy is on disk.
+    // A run on a simulated clock (headless, screenshots) waits for the copies there, so that its
+    // trace never depends on the disk; a player's run looks again each frame.
+    for (int frame = 1; frame < kGunTableCount; ++frame) co_await NextFrame();
+    const bool waitHere = dynamic_cast<SimulatedPacingClock*>(&PacingClock::Current()) != nullptr;
+    for (const auto& copy : copies) {
+        while (!waitHere && copy.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
+        if (!copy.get()) all = false;
     }
     if (all) Store().SetInt(Keys::kLoadGun, 1);
 }

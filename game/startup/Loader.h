@@ -75,7 +75,8 @@ public:
     void LoadRewardedAd();
     /// Grants the reward of rewardString at once through the dispatch table.
     void ShowRewardedAd();
-    /// Copies the ten shipped gun tables to the data folder, one per frame, then "LoadGun" = 1.
+    /// Copies the ten shipped gun tables to the data folder off the frame thread, then stores
+    /// "LoadGun" = 1 once all are written, on the tenth frame or later.
     Routine LoadGunDetails();
 
     /// Sets the loading screen's progress bar (0 to 1).

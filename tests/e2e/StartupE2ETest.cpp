@@ -30,8 +30,9 @@ TEST(StartupE2E, FirstLaunchStoresDefaultsCopiesGunsAndOpensLevelOne) {
     EXPECT_EQ(one.LastSetting("star"), 0);
     EXPECT_EQ(one.Scenes(), (std::vector<int>{0, 2}));
     auto gun = [&](int n) { return std::filesystem::exists(f.data() / "data" / ("Gun_" + std::to_string(n) + ".json")); };
-    EXPECT_TRUE(gun(0));
-    EXPECT_FALSE(gun(1));  // the others follow one per frame
+    // A run that ends before the tenth frame still finishes the copies it asked for, but
+    // never marks them done.
+    for (int n = 0; n < 10; ++n) EXPECT_TRUE(gun(n)) << n;
     EXPECT_TRUE(one.LastSetting("LoadGun").is_null());
 }
 

@@ -1,6 +1,8 @@
 #include "support/TestPlatform.h"
 
 #include <atomic>
+
+#include "engine/store/FileWriter.h"
 #include <unistd.h>
 
 namespace parapet::test {
@@ -24,6 +26,8 @@ TestPlatform::TestPlatform(const std::filesystem::path& contentDir) {
 }
 
 TestPlatform::~TestPlatform() {
+    // No file write may land in the folder while it is removed.
+    FileWriter::Shared().Flush();
     platform_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

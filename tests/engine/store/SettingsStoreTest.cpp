@@ -170,11 +170,29 @@ TEST(SettingsStoreTest, SaveCopiesEverythingIntoTheMainFile) {
     store.SetInt("coin", 120);
     store.SetString("version", "0.1.0");
     ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.WaitForSave());
     // The main file alone, without its write-ahead log, must now hold the values.
     fs::copy_file(dir / "settings.db", dir / "copy.db");
     SettingsStore copy(dir / "copy.db");
     EXPECT_EQ(copy.GetInt("coin"), 120);
     EXPECT_EQ(copy.GetString("version"), "0.1.0");
+}
+
+// The first write into a new log writes its header and syncs it. The store does that itself, at
+// open and after a save's checkpoint, so that the game's writes only ever append.
+TEST(SettingsStoreTest, TheStoreStartsEachNewLogItself) {
+    ScratchDir dir;
+    SettingsStore store(dir / "settings.db");
+    const fs::path log = dir / "settings.db-wal";
+    constexpr size_t kHeader = 32, kFrame = 24 + 4096;
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_GE(fs::file_size(log), kHeader + kFrame) << "started at open";
+    ASSERT_TRUE(store.SetInt("coin", 1));
+    const std::string salts = ReadBytes(log).substr(16, 8);  // they name the log's generation
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.WaitForSave());
+    EXPECT_NE(ReadBytes(log).substr(16, 8), salts) << "the save's checkpoint started the next log";
+    EXPECT_EQ(store.GetInt("coin"), 1);
 }
 
 /// How many keys the main file alone holds, ignoring its write-ahead log; -1 if it cannot be read.

@@ -386,7 +386,7 @@ TEST_F(MapSceneTest, DecliningAnOfferOrPlayingWithoutOneStartsAtOnce) {
 TEST_F(MapSceneTest, AGunAtTheOfferedLevelIsNotOfferedAgain) {
     GunDetails gun = *ReadGun(0);
     gun.LevelUp = 2;
-    ASSERT_TRUE(WriteGun(0, gun));
+    ASSERT_TRUE(WriteGun(0, gun).get());
     Open(6, Built(1), 1000);
     w->RunFor(2.5);
     EXPECT_FALSE(Active("MapCanvas/OfferHint"));

@@ -199,7 +199,7 @@ TEST_F(ArmorySceneTest, ShowingAGunAppliesItsStatsAndATopLevelGunHasFullFillsAnd
     std::optional<GunDetails> honey = ReadGun(1);
     ASSERT_TRUE(honey);
     honey->LevelUp = 3;
-    ASSERT_TRUE(WriteGun(1, *honey));
+    ASSERT_TRUE(WriteGun(1, *honey).get());
     ASSERT_NO_FATAL_FAILURE(OpenArmory(6, 3, [&](Loader&) { platform.store().SetInt("Gun1Claimed", 1); }));
     Loader& loader = *Loader::instance;
 

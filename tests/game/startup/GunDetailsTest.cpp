@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "engine/store/FileWriter.h"
 #include "engine/store/Files.h"
 #include "game/startup/LoaderFixture.h"
 
@@ -84,7 +85,12 @@ TEST_F(GunFiles, ReadersPreferTheCopyAndUpgradeChangesOnlyLevelUp) {
 
     auto g = *ReadGun(3);
     g.LevelUp += 1;
-    ASSERT_TRUE(WriteGun(3, g));
+    FileWriter::Shared().Hold(true);
+    std::shared_future<bool> written = WriteGun(3, g);
+    EXPECT_EQ(ReadGun(3)->LevelUp, 1) << "readers see a write still on its way to the disk";
+    EXPECT_FALSE(FileExists(GunFilePath(3)));
+    FileWriter::Shared().Hold(false);
+    ASSERT_TRUE(written.get());
     auto copy = *ReadTextFile(GunFilePath(3));
     auto expected = shipped;
     expected.replace(expected.find("\"LevelUp\":0"), 11, "\"LevelUp\":1");
@@ -101,6 +107,8 @@ TEST_F(GunFiles, ADamagedCopyIsReplacedFromTheShippedTable) {
     auto g = ReadGun(1);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->ToJson(), *ShippedGunText(1));
+    EXPECT_EQ(ReadGun(1)->ToJson(), *ShippedGunText(1));
+    FileWriter::Shared().Flush();
     EXPECT_EQ(*ReadTextFile(GunFilePath(1)), *ShippedGunText(1));
     EXPECT_EQ(w.LogCount("cannot be read"), 1);
 }
@@ -162,6 +170,7 @@ TEST_F(GunFiles, AnUnplayableCopyIsReplacedFromTheShippedTable) {
         auto g = ReadGun(2);
         ASSERT_TRUE(g) << bad;
         EXPECT_EQ(g->ToJson(), *ShippedGunText(2)) << bad;
+        FileWriter::Shared().Flush();
         EXPECT_EQ(*ReadTextFile(GunFilePath(2)), *ShippedGunText(2)) << bad;
     }
     EXPECT_EQ(w.LogCount("cannot be read"), 3);
@@ -201,6 +210,7 @@ TEST_F(BrokenShippedTable, IsAContentErrorAndIsNotCopied) {
     w.Step(12);
     EXPECT_EQ(w.LogCount("Content: JSON/Gun_0: /UpgradeMagazine/0: 0 is outside"), 2)
         << "once by the start-up read, once by the copy";
+    FileWriter::Shared().Flush();
     EXPECT_FALSE(FileExists(GunFilePath(0)));
     EXPECT_TRUE(FileExists(GunFilePath(9)));
     EXPECT_FALSE(platform.store().HasKey("LoadGun"));

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/FramePacer.h"
+#include "engine/store/FileWriter.h"
 #include "engine/store/Files.h"
 #include "game/startup/GunDetails.h"
 #include "game/startup/LoaderFixture.h"
@@ -30,7 +32,18 @@ TEST(LevelSlot, TableAndSceneIndexAgree) {
 
 using LoaderTest = test::LoaderFixture;
 
-TEST_F(LoaderTest, FirstLaunchStoresDefaultsCopiesGunsOnePerFrameAndOpensLevelOne) {
+/// Makes the run one on a simulated clock, as headless and screenshot runs are, while it lives.
+class SimulatedRun {
+public:
+    SimulatedRun() { PacingClock::SetCurrent(&clock_); }
+    ~SimulatedRun() { PacingClock::SetCurrent(nullptr); }
+
+private:
+    SimulatedPacingClock clock_;
+};
+
+TEST_F(LoaderTest, FirstLaunchStoresDefaultsCopiesGunsAndOpensLevelOne) {
+    SimulatedRun simulated;
     Start();
     EXPECT_EQ(platform.store().GetString("version"), PARAPET_VERSION);
     EXPECT_FALSE(platform.store().HasKey("Level"));  // progress waits for the analytics answer
@@ -41,26 +54,37 @@ TEST_F(LoaderTest, FirstLaunchStoresDefaultsCopiesGunsOnePerFrameAndOpensLevelOn
     EXPECT_EQ(platform.store().GetInt("star"), 0);
     EXPECT_TRUE(loader->IsHalvaneEnabled);
     EXPECT_EQ(scenes, (std::vector<int>{0, 2}));
-    EXPECT_TRUE(FileExists(GunFilePath(0)));
-    EXPECT_FALSE(FileExists(GunFilePath(1)));
     EXPECT_EQ(loader->currGunDamage, 8);
     EXPECT_FLOAT_EQ(loader->currGunRateFire, 0.2f);
     EXPECT_EQ(loader->currGunMagazineCount, 30);
     w.Step(8);
-    EXPECT_TRUE(FileExists(GunFilePath(8)));
-    EXPECT_FALSE(FileExists(GunFilePath(9)));
     EXPECT_FALSE(platform.store().HasKey("LoadGun"));
     w.Step(1);
-    EXPECT_TRUE(FileExists(GunFilePath(9)));
+    // A simulated run waits for the copies on the tenth frame: the marker comes at that frame.
     EXPECT_EQ(platform.store().GetInt("LoadGun"), 1);
+    for (int n = 0; n < kGunTableCount; ++n) EXPECT_TRUE(FileExists(GunFilePath(n))) << n;
     EXPECT_TRUE(loader->gameObject().keepAcrossScenes);
     EXPECT_EQ(Loader::instance, loader);  // survived the scene change
+}
+
+TEST_F(LoaderTest, InAPlayersRunTheGunCopiesNeverHoldUpAFrame) {
+    // A disk so slow that no copy is written while the frames below run.
+    FileWriter::Shared().Hold(true);
+    Start();
+    w.Step(20);
+    EXPECT_FALSE(FileExists(GunFilePath(0))) << "the frames did not write the copies themselves";
+    EXPECT_EQ(loader->currGunDamage, 8) << "the equipped gun reads its copy on its way to the disk";
+    EXPECT_FALSE(platform.store().HasKey("LoadGun")) << "not before the copies are on disk";
+    FileWriter::Shared().Flush();
+    w.Step(1);
+    EXPECT_EQ(platform.store().GetInt("LoadGun"), 1);
 }
 
 TEST_F(LoaderTest, AGunCopyThatCannotBeWrittenLeavesTheCopyToTheNextStart) {
     // A folder where gun 3's copy should go: its atomic replace fails.
     std::filesystem::create_directories(GunFilePath(3));
     std::ofstream(std::filesystem::path(GunFilePath(3)) / "keep") << "x";
+    SimulatedRun simulated;
     Start();
     w.Step(12);
     EXPECT_TRUE(FileExists(GunFilePath(9))) << "the other copies are made";
@@ -90,6 +114,7 @@ TEST_F(LoaderTest, LoadingRulesForStoredValues) {
     EXPECT_EQ(loader->granadeCount, 4);
     EXPECT_EQ(loader->gunType, 2);
     EXPECT_EQ(loader->currGunDamage, 13);  // gun 2 at its shipped level
+    FileWriter::Shared().Flush();
     EXPECT_TRUE(FileExists(GunFilePath(2)));  // the start-up read recreates a missing copy
     EXPECT_FALSE(FileExists(GunFilePath(0)));  // "LoadGun" was set: no copy routine
 }
