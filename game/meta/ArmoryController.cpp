@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/io/Registry.h"
@@ -357,11 +359,11 @@ void ArmoryController::OnButtonClick(SceneObject* button) {
         battle::Vibrate(kTapVibrationMs);
         rewardType = -1;
         if (stage == kArmoryTutorial) {
-            hud::StoreInt(Keys::kMapTut, kReturnToMapTutorial);
             Show(purchaseTut, false);
             Show(purchaseMaskTut, false);
             SetInteractable(gunUpgradeButton, false);
             UpgradeCurrentGun();
+            StartRoutine(StoreStageOnceWritten(lastUpgradeWrite_, kReturnToMapTutorial));
         } else {
             AskReward("UpgradeGun");
         }
@@ -418,7 +420,7 @@ void ArmoryController::UpgradeCurrentGun() {
     // would name a level the gun's tables do not have.
     if (gun.LevelUp >= kTopLevelUp) return;
     gun.LevelUp += 1;
-    WriteGun(gunType, gun);
+    lastUpgradeWrite_ = WriteGun(gunType, gun);
     Log::Debug("level json Updated!!!");
     IsGunUpgrade = true;
     ShowGun(gunType);
@@ -445,6 +447,18 @@ Routine ArmoryController::SliderAnim() {
         Show(mapMaskTut, true);
         SetInteractable(mapButton, true);
     }
+}
+
+Routine ArmoryController::StoreStageOnceWritten(std::shared_future<bool> written, int stage) {
+    if (written.valid()) {
+        // Runs on the simulated clock (headless, screenshots) wait at once, so that their traces
+        // do not depend on the writer's timing; a player's frames go on meanwhile.
+        if (dynamic_cast<SimulatedPacingClock*>(&PacingClock::Current()))
+            written.wait();
+        else
+            while (written.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await EndOfFrame();
+    }
+    hud::StoreInt(Keys::kMapTut, stage);
 }
 
 void ArmoryController::ClaimGun() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,10 @@ private:
     void AskReward(const std::string& code);
     void Trigger(const char* name);
     Routine SliderAnim();
+    /// Stores the tutorial's next stage once the upgraded gun is on disk, so that a killed game
+    /// never holds the stage without the upgrade it grants.
+    Routine StoreStageOnceWritten(std::shared_future<bool> written, int stage);
+    std::shared_future<bool> lastUpgradeWrite_;
     void SetSliders(float value);
     void SetFills(float amount);
     void AddToSliders(float delta);

@@ -5,6 +5,7 @@
 
 #include "engine/io/Document.h"
 #include "engine/services/Platform.h"
+#include "engine/store/FileWriter.h"
 #include "engine/ui/Button.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -323,7 +324,14 @@ TEST_F(ArmorySceneTest, TheTutorialsFreeUpgradeMovesToTheMapHandAfterTheSliders)
     EXPECT_TRUE(Active("ArmoryCanvas/Frame/GunStats"));
     EXPECT_TRUE(platform.AnalyticsNames().empty());
 
+    // A slow disk: the stage moves on only once the upgraded gun is written, so a game killed
+    // in between keeps neither.
+    FileWriter::Shared().Hold(true);
     Press(Stats("Upgrade_btn"));
+    w.Step(3);
+    EXPECT_EQ(platform.store().GetInt("MapTut"), 1);
+    FileWriter::Shared().Flush();
+    w.Step(1);
     EXPECT_EQ(platform.store().GetInt("MapTut"), 2);
     EXPECT_EQ(loader.rewardString, "") << "the first upgrade is free";
     EXPECT_EQ(ReadGun(0)->LevelUp, 1);
