@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
@@ -32,6 +34,14 @@ namespace parapet {
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
+
+// CPU time of the whole process so far, the rasteriser's threads included.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 struct Gl {
     std::unique_ptr<VirtualDisplay> display;
@@ -212,6 +222,7 @@ void BM_BattleFrame(benchmark::State& state) {
     float t = 0;
     for (int i = 0; i < 30; ++i) battle.Frame(t += 1.0f / 60);  // warm up: particles fill, shaders settle
     double totalMs = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         battle.Frame(t += 1.0f / 60);
@@ -222,6 +233,8 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     double frameMs = state.iterations() ? totalMs / static_cast<double>(state.iterations()) : 0;
     state.counters["frame_ms"] = frameMs;
+    // The work of a frame over all threads: steadier than frame_ms on a machine others share.
+    state.counters["cpu_ms"] = state.iterations() ? (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations()) : 0;
     state.counters["budget_ratio"] = frameMs / kBudgetMs;
     state.counters["meshes"] = battle.render->stats.meshes;
     state.counters["particles"] = battle.render->stats.particles;
@@ -233,6 +246,7 @@ void BM_BattleFrame(benchmark::State& state) {
 // Soldiers (-1: the empty frame, the floor the others are measured against), quality level.
 BENCHMARK(BM_BattleFrame)
     ->Args({-1, 1})
+    ->Args({-1, 4})
     ->Args({8, 4})
     ->Args({40, 4})
     ->Args({8, 1})

@@ -71,6 +71,7 @@ uniform vec3 uFogColor;
 uniform vec3 uFog;
 uniform float uShadowOn;
 uniform vec2 uShadowTexel;
+uniform float uShadowTaps;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 float Shadow(vec3 n) {
@@ -79,6 +80,9 @@ float Shadow(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
     float z = p.z - bias;
+    // Each lookup is already a 2 x 2 filtered comparison; coarse maps soften their edges with
+    // four of them, fine maps' texels are small enough for one.
+    if (uShadowTaps < 2.0) return texture(uShadowMap, vec3(p.xy, z));
     float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
