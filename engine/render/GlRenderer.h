@@ -19,16 +19,17 @@ namespace parapet {
 class Camera;
 class PostVolume;
 class Window;
-class UISystem;
 
-/// The OpenGL backend (3.3 core or ES 3.0, through libepoxy). Each frame, for every camera in
+/// The OpenGL backend (3.3 core or ES 3.0, through libepoxy); it only issues GL calls, what to
+/// draw comes from DrawList, EffectTessellator and UiPainter. Each frame, for every camera in
 /// depth order, into an offscreen target at the quality level's resolution scale (multisampled
-/// when the level asks): a shadow map from the sun at levels with shadows, the meshes instanced
-/// by kind (opaque first, blended ones back to front) lit by the sun with ambient light and fog,
-/// then trails and lines as camera-facing strips and particles as camera-facing billboards. Then
-/// the depth-of-field pass of the camera's post volume scales the picture to the window, the
-/// off-screen indicators and the UI (images, fills, buttons, texts from a glyph atlas) go on top
-/// at full resolution, and the result is copied into the window's back buffer; the app calls
+/// when the level asks): a shadow map from the sun at levels with shadows (kept from the last
+/// frame while no caster, the light or the shadowed region moved), the meshes instanced by kind
+/// (opaque first, blended ones back to front) lit by the sun with ambient light and fog, then
+/// trails and lines as camera-facing strips and particles as camera-facing billboards. Then the
+/// picture goes to the window's size (through the depth-of-field pass while a camera's post
+/// volume asks for it, else a copy), the off-screen indicators and the UI go on top at full
+/// resolution, and the result is copied into the window's back buffer; the app calls
 /// Window::SwapBuffers after the frame. The finished picture stays readable for screenshots until
 /// the next frame. Needs the window's context current on the main thread.
 class GlRenderer : public RenderBackend {
