@@ -34,14 +34,16 @@ struct GlRenderer::Target {
     GLuint sceneFbo = 0, colorTex = 0, depthTex = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint presentFbo = 0, presentTex = 0;
+    GLuint blurFbo = 0, blurTex = 0;  // the depth-of-field blur at half the scene's resolution
+    int blurWidth = 0, blurHeight = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
 
     ~Target() {
-        GLuint fbos[] = {sceneFbo, msFbo, presentFbo, shadowFbo};
-        glDeleteFramebuffers(4, fbos);
-        GLuint textures[] = {colorTex, depthTex, presentTex, shadowTex};
-        glDeleteTextures(4, textures);
+        GLuint fbos[] = {sceneFbo, msFbo, presentFbo, blurFbo, shadowFbo};
+        glDeleteFramebuffers(5, fbos);
+        GLuint textures[] = {colorTex, depthTex, presentTex, blurTex, shadowTex};
+        glDeleteTextures(5, textures);
         GLuint rbs[] = {msColor, msDepth};
         glDeleteRenderbuffers(2, rbs);
     }
@@ -108,9 +110,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 bool GlRenderer::Init(Window& window, std::string* error) {
     window_ = &window;
     dialect_ = epoxy_is_desktop_gl() ? GlslDialect::Desktop330 : GlslDialect::Es300;
-    Program* programs[] = {&mesh_, &shadow_, &effects_, &post_, &ui_};
-    const char* names[] = {"mesh", "shadow", "effects", "post", "ui"};
-    for (int i = 0; i < 5; ++i) {
+    Program* programs[] = {&mesh_, &shadow_, &effects_, &post_, &ui_, &dof_};
+    const char* names[] = {"mesh", "shadow", "effects", "post", "ui", "dof"};
+    for (int i = 0; i < 6; ++i) {
         const ShaderProgramSource* src = FindBuiltinShader(names[i]);
         std::string log;
         programs[i]->id = CompileGlProgram(GlslSource(src->vertex, dialect_), GlslSource(src->fragment, dialect_), &log);
@@ -183,7 +185,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, buffers);
     GLuint textures[] = {atlasTexture_, dummyShadow_};
     glDeleteTextures(2, textures);
-    for (Program* p : {&mesh_, &shadow_, &effects_, &post_, &ui_})
+    for (Program* p : {&mesh_, &shadow_, &effects_, &post_, &ui_, &dof_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -266,6 +268,14 @@ void GlRenderer::EnsureTargets(int presentWidth, int presentHeight) {
     glBindFramebuffer(GL_FRAMEBUFFER, t->presentFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->presentTex, 0);
     FramebufferComplete("present");
+
+    t->blurWidth = std::max(1, w / 2);
+    t->blurHeight = std::max(1, h / 2);
+    t->blurTex = MakeTexture(GL_RGBA8, t->blurWidth, t->blurHeight, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    glGenFramebuffers(1, &t->blurFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->blurFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->blurTex, 0);
+    FramebufferComplete("depth-of-field blur");
 
     if (shadowSize_ > 0) {
         t->shadowSize = shadowSize_;
@@ -532,31 +542,43 @@ void GlRenderer::PostProcess(Camera* dofCamera, PostVolume* volume) {
         glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
-    glViewport(0, 0, target_->presentWidth, target_->presentHeight);
+    // The blur at half resolution (a quarter of the pixels: its twelve taps are the frame's
+    // dearest pass on a software rasteriser), then the sharp scene and the blur blended by each
+    // pixel's own blur at full resolution.
+    const float k = volume->BlurScale() * static_cast<float>(target_->height);
+    const float nearClip = std::max(dofCamera->nearClipPlane, 1e-4f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(post_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, target_->colorTex);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, target_->depthTex);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_->colorTex);
+    glBindVertexArray(emptyVao_);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->blurFbo);
+    glViewport(0, 0, target_->blurWidth, target_->blurHeight);
+    glUseProgram(post_.id);
     glUniform1i(post_.Uniform("uColor"), 0);
     glUniform1i(post_.Uniform("uDepth"), 1);
     glUniform2f(post_.Uniform("uTexel"), 1.0f / static_cast<float>(target_->width), 1.0f / static_cast<float>(target_->height));
-    if (volume && dofCamera) {
-        float k = volume->BlurScale() * static_cast<float>(target_->height);
-        glUniform2f(post_.Uniform("uClip"), std::max(dofCamera->nearClipPlane, 1e-4f), dofCamera->farClipPlane);
-        glUniform3f(post_.Uniform("uDof"), 1, volume->SharpDistance(), 0);
-        glUniform2f(post_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
-    } else {
-        glUniform2f(post_.Uniform("uClip"), 0.3f, 1000);
-        glUniform3f(post_.Uniform("uDof"), 0, 10, 0);
-        glUniform2f(post_.Uniform("uCoc"), 0, 0);
-    }
-    glBindVertexArray(emptyVao_);
+    glUniform2f(post_.Uniform("uClip"), nearClip, dofCamera->farClipPlane);
+    glUniform3f(post_.Uniform("uDof"), 1, volume->SharpDistance(), 0);
+    glUniform2f(post_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+    glViewport(0, 0, target_->presentWidth, target_->presentHeight);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, target_->blurTex);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(dof_.id);
+    glUniform1i(dof_.Uniform("uColor"), 0);
+    glUniform1i(dof_.Uniform("uDepth"), 1);
+    glUniform1i(dof_.Uniform("uBlur"), 2);
+    glUniform2f(dof_.Uniform("uClip"), nearClip, dofCamera->farClipPlane);
+    glUniform3f(dof_.Uniform("uDof"), 1, volume->SharpDistance(), 0);
+    glUniform2f(dof_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
 }

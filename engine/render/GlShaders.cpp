@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 
 namespace parapet {
 
@@ -172,14 +173,15 @@ void main() {
 }
 )";
 
-// Depth of field: the blur radius in pixels is uCoc.x * |d - focus| / d (the thin-lens circle
-// of confusion), capped at uCoc.y; twelve taps on a disc, each weighted by how blurred its own
-// sample is, so a sharp subject does not bleed into a blurred background.
-const char* kPostFragment = R"(
+// Depth of field, drawn at half resolution: the blur radius in scene pixels is
+// uCoc.x * |d - focus| / d (the thin-lens circle of confusion), capped at uCoc.y; twelve taps on
+// a disc, each weighted by how blurred its own sample is, so a sharp subject does not bleed into
+// a blurred background.
+// What both depth-of-field passes share: the scene, its depth, and each pixel's blur radius.
+const char* kDofCommon = R"(
 in vec2 vUv;
 uniform sampler2D uColor;
 uniform sampler2D uDepth;
-uniform vec2 uTexel;
 uniform vec2 uClip;
 uniform vec3 uDof;
 uniform vec2 uCoc;
@@ -192,6 +194,10 @@ float Blur(vec2 uv) {
     float d = LinearDepth(texture(uDepth, uv).r);
     return min(uCoc.x * abs(d - uDof.y) / max(d, 0.001), uCoc.y);
 }
+)";
+
+const char* kPostFragment = R"(
+uniform vec2 uTexel;
 void main() {
     vec4 centre = texture(uColor, vUv);
     if (uDof.x < 0.5) {
@@ -216,6 +222,17 @@ void main() {
         weight += w;
     }
     fragColor = vec4(sum / weight, 1.0);
+}
+)";
+
+// The depth-of-field picture at full resolution: the sharp scene where it is in focus, the
+// half-resolution blur where it is not, blended over the first pixels of blur.
+const char* kDofComposeFragment = R"(
+uniform sampler2D uBlur;
+void main() {
+    vec3 sharp = texture(uColor, vUv).rgb;
+    vec3 blurred = texture(uBlur, vUv).rgb;
+    fragColor = vec4(mix(sharp, blurred, smoothstep(0.5, 1.5, Blur(vUv))), 1.0);
 }
 )";
 
@@ -246,10 +263,12 @@ void main() {
 }  // namespace
 
 const std::vector<ShaderProgramSource>& BuiltinShaders() {
+    static const std::string post = std::string(kDofCommon) + kPostFragment;
+    static const std::string dof = std::string(kDofCommon) + kDofComposeFragment;
     static const std::vector<ShaderProgramSource> shaders{
         {"mesh", kMeshVertex, kMeshFragment},          {"shadow", kShadowVertex, kShadowFragment},
-        {"effects", kEffectsVertex, kEffectsFragment}, {"post", kPostVertex, kPostFragment},
-        {"ui", kUiVertex, kUiFragment},
+        {"effects", kEffectsVertex, kEffectsFragment}, {"post", kPostVertex, post.c_str()},
+        {"ui", kUiVertex, kUiFragment},                {"dof", kPostVertex, dof.c_str()},
     };
     return shaders;
 }
