@@ -121,6 +121,17 @@ bool GlRenderer::Init(Window& window, std::string* error) {
             return false;
         }
     }
+    // The mesh program without shadows and with one shadow lookup, beside the four-lookup one.
+    const ShaderProgramSource* mesh = FindBuiltinShader("mesh");
+    for (auto [program, taps] : {std::pair{&meshUnshadowed_, 0}, std::pair{&meshOneTap_, 1}}) {
+        std::string log;
+        std::string fragment = "#define SHADOW_TAPS " + std::to_string(taps) + "\n" + mesh->fragment;
+        program->id = CompileGlProgram(GlslSource(mesh->vertex, dialect_), GlslSource(fragment, dialect_), &log);
+        if (!program->id) {
+            if (error) *error = "shader mesh: " + log;
+            return false;
+        }
+    }
     std::string fontError;
     if (!atlas_.Open(TextAtlas::kRegularFont, TextAtlas::kBoldFont, &fontError))
         Log::Warning("texts will not be drawn: " + fontError);
@@ -185,7 +196,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, buffers);
     GLuint textures[] = {atlasTexture_, dummyShadow_};
     glDeleteTextures(2, textures);
-    for (Program* p : {&mesh_, &shadow_, &effects_, &post_, &ui_, &dof_})
+    for (Program* p : {&mesh_, &meshOneTap_, &meshUnshadowed_, &shadow_, &effects_, &post_, &ui_, &dof_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -440,22 +451,21 @@ void GlRenderer::DrawCamera(RenderSystem& system, Camera& camera, bool firstCame
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    glUseProgram(mesh_.id);
-    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(mesh_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform3fv(mesh_.Uniform("uLightDir"), 1, glm::value_ptr(sun_.direction));
-    glUniform3fv(mesh_.Uniform("uLightColor"), 1, glm::value_ptr(sun_.color));
-    glUniform3fv(mesh_.Uniform("uAmbient"), 1, glm::value_ptr(sun_.ambient));
-    glUniform3fv(mesh_.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
-    glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(sun_.fogColor));
-    Vec3 fog{sun_.fogStart, sun_.fogEnd, sun_.fog ? 1.0f : 0.0f};
-    glUniform3fv(mesh_.Uniform("uFog"), 1, glm::value_ptr(fog));
-    glUniform1f(mesh_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
-    float texel = shadows ? 1.0f / static_cast<float>(target_->shadowSize) : 1.0f;
-    glUniform2f(mesh_.Uniform("uShadowTexel"), texel, texel);
     // Maps of 2048 texels a side and more need only one filtered lookup for soft edges.
-    glUniform1f(mesh_.Uniform("uShadowTaps"), shadows && target_->shadowSize >= 2048 ? 1.0f : 4.0f);
-    glUniform1i(mesh_.Uniform("uShadowMap"), static_cast<GLint>(kShadowUnit));
+    const Program& mesh = !shadows ? meshUnshadowed_ : target_->shadowSize >= 2048 ? meshOneTap_ : mesh_;
+    glUseProgram(mesh.id);
+    glUniformMatrix4fv(mesh.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(mesh.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(mesh.Uniform("uLightDir"), 1, glm::value_ptr(sun_.direction));
+    glUniform3fv(mesh.Uniform("uLightColor"), 1, glm::value_ptr(sun_.color));
+    glUniform3fv(mesh.Uniform("uAmbient"), 1, glm::value_ptr(sun_.ambient));
+    glUniform3fv(mesh.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
+    glUniform3fv(mesh.Uniform("uFogColor"), 1, glm::value_ptr(sun_.fogColor));
+    Vec3 fog{sun_.fogStart, sun_.fogEnd, sun_.fog ? 1.0f : 0.0f};
+    glUniform3fv(mesh.Uniform("uFog"), 1, glm::value_ptr(fog));
+    float texel = shadows ? 1.0f / static_cast<float>(target_->shadowSize) : 1.0f;
+    glUniform2f(mesh.Uniform("uShadowTexel"), texel, texel);
+    glUniform1i(mesh.Uniform("uShadowMap"), static_cast<GLint>(kShadowUnit));
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadows ? target_->shadowTex : dummyShadow_);
     glActiveTexture(GL_TEXTURE0);

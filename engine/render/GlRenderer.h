@@ -76,7 +76,7 @@ private:
 
     Window* window_ = nullptr;
     GlslDialect dialect_ = GlslDialect::Desktop330;
-    Program mesh_, shadow_, effects_, post_, ui_, dof_;
+    Program mesh_, meshOneTap_, meshUnshadowed_, shadow_, effects_, post_, ui_, dof_;
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;

@@ -58,7 +58,14 @@ void main() {
 }
 )";
 
+// SHADOW_TAPS picks the shadow filter when the program is built: 0 for no shadows, 1 for one
+// filtered lookup (each is already a 2 x 2 comparison; enough for fine maps), 4 for four that
+// soften a coarse map's edges. A branch on a uniform would not save the lookups: the software
+// rasteriser runs the code behind a branch its pixels skip anyway.
 const char* kMeshFragment = R"(
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 4
+#endif
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -70,25 +77,27 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
-uniform float uShadowOn;
 uniform vec2 uShadowTexel;
-uniform float uShadowTaps;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 float Shadow(vec3 n) {
-    if (uShadowOn < 0.5) return 1.0;
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
     float z = p.z - bias;
-    // Each lookup is already a 2 x 2 filtered comparison; coarse maps soften their edges with
-    // four of them, fine maps' texels are small enough for one.
-    if (uShadowTaps < 2.0) return texture(uShadowMap, vec3(p.xy, z));
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
     return s * 0.25;
+#endif
+#endif
 }
 void main() {
     vec3 n = normalize(vNormal);
