@@ -3,7 +3,8 @@
 // shadows and a small HUD. Runs on a private Xvfb display when there is none, with Mesa's
 // software renderer unless LIBGL_ALWAYS_SOFTWARE is already set. Each iteration is one whole
 // world frame plus glFinish, so the GL work is inside the time; the budget_ratio counter is the
-// frame time over the 16.67 ms budget of 60 frames per second.
+// frame time over the 16.67 ms budget of 60 frames per second, and cpu_ms the frame's CPU time over
+// all threads. BM_KillCameraFrame draws the same battle through the kill camera's depth of field.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -14,10 +15,13 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/PostVolume.h"
 #include "engine/render/QualityLevels.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/VirtualDisplay.h"
@@ -32,6 +36,14 @@ namespace parapet {
 namespace {
 
 constexpr double kBudgetMs = 1000.0 / 60.0;
+
+// CPU time of the whole process so far, the rasteriser's threads included.
+double ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 struct Gl {
     std::unique_ptr<VirtualDisplay> display;
@@ -91,7 +103,7 @@ struct Battle {
     RenderSystem* render = nullptr;
     GlRenderer* gl = nullptr;
 
-    Battle(Window& window, int soldiers, std::string& error) {
+    Battle(Window& window, int soldiers, std::string& error, bool killCamera = false) {
         auto renderer = GlRenderer::Create(window, &error);
         if (!renderer) return;
         gl = renderer.get();
@@ -105,6 +117,11 @@ struct Battle {
         cam->transform.SetPosition({0, 2.2f, -4});
         cam->transform.SetEulerAngles({6, 0, 0});
         cam->AddComponent<Camera>();
+        if (killCamera) {  // the kill camera's look: depth of field sharp on the soldiers
+            auto* volume = cam->AddComponent<PostVolume>();
+            volume->focusDistance = 18;
+            volume->focalLength = 80;
+        }
         if (soldiers < 0) return;  // the empty frame: a camera clearing the window, nothing drawn
         SceneObject* sun = world.CreateObject("Sun");
         sun->transform.SetEulerAngles({45, 35, 0});
@@ -195,7 +212,7 @@ struct Battle {
     }
 };
 
-void BM_BattleFrame(benchmark::State& state) {
+void RunBattle(benchmark::State& state, bool killCamera) {
     Gl& gl = Gl::Get();
     if (!gl.window) {
         state.SkipWithError(("no GL window: " + gl.error).c_str());
@@ -204,7 +221,7 @@ void BM_BattleFrame(benchmark::State& state) {
     QualityLevels::Current().SetLevel(static_cast<int>(state.range(1)));
     QualityLevels::Current().vSyncCount = 0;
     std::string error;
-    Battle battle(*gl.window, static_cast<int>(state.range(0)), error);
+    Battle battle(*gl.window, static_cast<int>(state.range(0)), error, killCamera);
     if (!battle.gl) {
         state.SkipWithError(("renderer: " + error).c_str());
         return;
@@ -212,6 +229,7 @@ void BM_BattleFrame(benchmark::State& state) {
     float t = 0;
     for (int i = 0; i < 30; ++i) battle.Frame(t += 1.0f / 60);  // warm up: particles fill, shaders settle
     double totalMs = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         battle.Frame(t += 1.0f / 60);
@@ -222,6 +240,8 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     double frameMs = state.iterations() ? totalMs / static_cast<double>(state.iterations()) : 0;
     state.counters["frame_ms"] = frameMs;
+    // The work of a frame over all threads: steadier than frame_ms on a machine others share.
+    state.counters["cpu_ms"] = state.iterations() ? (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations()) : 0;
     state.counters["budget_ratio"] = frameMs / kBudgetMs;
     state.counters["meshes"] = battle.render->stats.meshes;
     state.counters["particles"] = battle.render->stats.particles;
@@ -230,9 +250,14 @@ void BM_BattleFrame(benchmark::State& state) {
     QualityLevels::Current().Reset();
 }
 
+void BM_BattleFrame(benchmark::State& state) { RunBattle(state, false); }
+// The same battle seen through the kill camera's depth of field.
+void BM_KillCameraFrame(benchmark::State& state) { RunBattle(state, true); }
+
 // Soldiers (-1: the empty frame, the floor the others are measured against), quality level.
 BENCHMARK(BM_BattleFrame)
     ->Args({-1, 1})
+    ->Args({-1, 4})
     ->Args({8, 4})
     ->Args({40, 4})
     ->Args({8, 1})
@@ -242,6 +267,8 @@ BENCHMARK(BM_BattleFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+// Soldiers, quality level.
+BENCHMARK(BM_KillCameraFrame)->Args({8, 1})->Args({8, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace parapet

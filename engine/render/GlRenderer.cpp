@@ -22,11 +22,8 @@
 #include "engine/render/QualityLevels.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/UiPainter.h"
 
 namespace parapet {
 
@@ -37,14 +34,16 @@ struct GlRenderer::Target {
     GLuint sceneFbo = 0, colorTex = 0, depthTex = 0;
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     GLuint presentFbo = 0, presentTex = 0;
+    GLuint blurFbo = 0, blurTex = 0;  // the depth-of-field blur at half the scene's resolution
+    int blurWidth = 0, blurHeight = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
 
     ~Target() {
-        GLuint fbos[] = {sceneFbo, msFbo, presentFbo, shadowFbo};
-        glDeleteFramebuffers(4, fbos);
-        GLuint textures[] = {colorTex, depthTex, presentTex, shadowTex};
-        glDeleteTextures(4, textures);
+        GLuint fbos[] = {sceneFbo, msFbo, presentFbo, blurFbo, shadowFbo};
+        glDeleteFramebuffers(5, fbos);
+        GLuint textures[] = {colorTex, depthTex, presentTex, blurTex, shadowTex};
+        glDeleteTextures(5, textures);
         GLuint rbs[] = {msColor, msDepth};
         glDeleteRenderbuffers(2, rbs);
     }
@@ -80,47 +79,7 @@ bool FramebufferComplete(const char* what) {
     return false;
 }
 
-struct Frustum {
-    Vec4 planes[6];
-    explicit Frustum(const Mat4& m) {
-        auto row = [&m](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-        planes[0] = row(3) + row(0);
-        planes[1] = row(3) - row(0);
-        planes[2] = row(3) + row(1);
-        planes[3] = row(3) - row(1);
-        planes[4] = row(3) + row(2);
-        planes[5] = row(3) - row(2);
-        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
-    }
-    bool Sees(Vec3 centre, float radius) const {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
-        return true;
-    }
-};
-
-void SetMatrices(float model[16], float normal[9], const Mat4& m) {
-    std::memcpy(model, glm::value_ptr(m), 16 * sizeof(float));
-    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
-    std::memcpy(normal, glm::value_ptr(n), 9 * sizeof(float));
-}
-
-void SetColor(float out[4], Color c) {
-    out[0] = c.x;
-    out[1] = c.y;
-    out[2] = c.z;
-    out[3] = c.w;
-}
-
 Vec3 Rgb(Color c) { return {c.x, c.y, c.z}; }
-
-// Whether `text` begins with the lower-case `prefix`, ignoring case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
 
 // A vertex array over one new buffer of interleaved floats; attribute i has sizes[i] of them.
 void MakeFloatLayout(GLuint& vao, GLuint& buffer, std::initializer_list<int> sizes, size_t stride) {
@@ -151,14 +110,25 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 bool GlRenderer::Init(Window& window, std::string* error) {
     window_ = &window;
     dialect_ = epoxy_is_desktop_gl() ? GlslDialect::Desktop330 : GlslDialect::Es300;
-    Program* programs[] = {&mesh_, &shadow_, &effects_, &post_, &ui_};
-    const char* names[] = {"mesh", "shadow", "effects", "post", "ui"};
-    for (int i = 0; i < 5; ++i) {
+    Program* programs[] = {&mesh_, &shadow_, &effects_, &post_, &ui_, &dof_};
+    const char* names[] = {"mesh", "shadow", "effects", "post", "ui", "dof"};
+    for (int i = 0; i < 6; ++i) {
         const ShaderProgramSource* src = FindBuiltinShader(names[i]);
         std::string log;
         programs[i]->id = CompileGlProgram(GlslSource(src->vertex, dialect_), GlslSource(src->fragment, dialect_), &log);
         if (!programs[i]->id) {
             if (error) *error = std::string("shader ") + names[i] + ": " + log;
+            return false;
+        }
+    }
+    // The mesh program without shadows and with one shadow lookup, beside the four-lookup one.
+    const ShaderProgramSource* mesh = FindBuiltinShader("mesh");
+    for (auto [program, taps] : {std::pair{&meshUnshadowed_, 0}, std::pair{&meshOneTap_, 1}}) {
+        std::string log;
+        std::string fragment = "#define SHADOW_TAPS " + std::to_string(taps) + "\n" + mesh->fragment;
+        program->id = CompileGlProgram(GlslSource(mesh->vertex, dialect_), GlslSource(fragment, dialect_), &log);
+        if (!program->id) {
+            if (error) *error = "shader mesh: " + log;
             return false;
         }
     }
@@ -188,9 +158,9 @@ bool GlRenderer::Init(Window& window, std::string* error) {
         for (int c = 0; c < 9; ++c) {
             GLuint loc = static_cast<GLuint>(2 + c);
             int size = c < 6 ? 4 : 3;
-            size_t offset = c < 6 ? static_cast<size_t>(c) * 4 * sizeof(float) : offsetof(Instance, normal) + static_cast<size_t>(c - 6) * 3 * sizeof(float);
+            size_t offset = c < 6 ? static_cast<size_t>(c) * 4 * sizeof(float) : offsetof(MeshInstance, normal) + static_cast<size_t>(c - 6) * 3 * sizeof(float);
             glEnableVertexAttribArray(loc);
-            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(offset));
+            glVertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, sizeof(MeshInstance), reinterpret_cast<void*>(offset));
             glVertexAttribDivisor(loc, 1);
         }
     }
@@ -226,7 +196,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, buffers);
     GLuint textures[] = {atlasTexture_, dummyShadow_};
     glDeleteTextures(2, textures);
-    for (Program* p : {&mesh_, &shadow_, &effects_, &post_, &ui_})
+    for (Program* p : {&mesh_, &meshOneTap_, &meshUnshadowed_, &shadow_, &effects_, &post_, &ui_, &dof_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -310,6 +280,14 @@ void GlRenderer::EnsureTargets(int presentWidth, int presentHeight) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->presentTex, 0);
     FramebufferComplete("present");
 
+    t->blurWidth = std::max(1, w / 2);
+    t->blurHeight = std::max(1, h / 2);
+    t->blurTex = MakeTexture(GL_RGBA8, t->blurWidth, t->blurHeight, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    glGenFramebuffers(1, &t->blurFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->blurFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->blurTex, 0);
+    FramebufferComplete("depth-of-field blur");
+
     if (shadowSize_ > 0) {
         t->shadowSize = shadowSize_;
         t->shadowTex = MakeTexture(GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_LINEAR);
@@ -325,6 +303,7 @@ void GlRenderer::EnsureTargets(int presentWidth, int presentHeight) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     haveFrame_ = false;
+    shadowContents_.Forget();
     target_ = std::move(t);
 }
 
@@ -372,8 +351,17 @@ void GlRenderer::Draw(World& world, RenderSystem& system) {
             }
         }
     }
-    Resolve();
-    PostProcess(dofCamera, dofVolume);
+    const bool dof = dofCamera && dofVolume;
+    const bool sameSize = target_->width == target_->presentWidth && target_->height == target_->presentHeight;
+    if (target_->samples > 0 && !dof && sameSize) {
+        // Without depth of field the multisampled picture resolves straight into the presented one.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->presentFbo);
+        glBlitFramebuffer(0, 0, target_->width, target_->height, 0, 0, target_->width, target_->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        Resolve(dof);
+        PostProcess(dofCamera, dofVolume);
+    }
     DrawUi(world, system);
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->presentFbo);
@@ -384,43 +372,11 @@ void GlRenderer::Draw(World& world, RenderSystem& system) {
     haveFrame_ = true;
 }
 
-void GlRenderer::GatherMeshes(RenderSystem& system, const Camera& camera, const Mat4& viewProj, Vec3 cameraPos) {
-    for (auto& v : opaque_) v.clear();
-    blended_.clear();
-    Frustum frustum(viewProj);
-    for (MeshRenderer* r : system.MeshRenderers().Items()) {
-        if (!r) continue;
-        int layer = r->gameObject().Layer();
-        if (!((static_cast<unsigned>(camera.cullingMask) >> layer) & 1u)) continue;
-        Mat4 m = r->MeshToWorld();
-        Vec3 centre(m[3]);
-        float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-        if (!frustum.Sees(centre, PrimitiveBoundingRadius(r->mesh) * scale)) continue;
-
-        Instance inst;
-        SetMatrices(inst.model, inst.normal, m);
-        const Material* material = system.FindMaterial(r->material);
-        Color color = r->color * (material ? material->tint : Color(1));
-        Color emission = r->emission + (material ? material->emission : Color(0));
-        if (r->highlight) {
-            color = r->highlightColor;
-            emission += r->highlightColor * 0.3f;
-        }
-        emission.w = material && material->unlit ? 1.0f : 0.0f;
-        SetColor(inst.color, color);
-        SetColor(inst.emission, emission);
-        if (color.w < 0.999f)
-            blended_.push_back({glm::distance(centre, cameraPos), r->mesh, inst});
-        else
-            opaque_[static_cast<size_t>(r->mesh)].push_back(inst);
-    }
-}
-
-void GlRenderer::DrawInstances(const std::vector<Instance>& instances, MeshKind kind) {
+void GlRenderer::DrawInstances(const std::vector<MeshInstance>& instances, MeshKind kind) {
     if (instances.empty()) return;
     const MeshBuffers& m = meshes_[static_cast<size_t>(kind)];
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)), instances.data(), GL_STREAM_DRAW);
     glBindVertexArray(m.vao);
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(instances.size()));
 }
@@ -441,23 +397,10 @@ void GlRenderer::DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 
     Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     shadowMatrix = bias * lightViewProj;
 
-    for (auto& v : casters_) v.clear();
-    for (MeshRenderer* r : system.MeshRenderers().Items()) {
-        if (!r || !r->castShadows || r->color.w < 0.999f) continue;
-        const Material* material = system.FindMaterial(r->material);
-        if (material && material->unlit) continue;
-        Mat4 m = r->MeshToWorld();
-        Vec3 lc = Vec3(view * Vec4(Vec3(m[3]), 1));
-        float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
-        float rr = PrimitiveBoundingRadius(r->mesh) * scale;
-        if (std::abs(lc.x - c.x) > radius + rr || std::abs(lc.y - c.y) > radius + rr) continue;
-        Instance inst;
-        std::memcpy(inst.model, glm::value_ptr(m), sizeof inst.model);
-        std::fill(std::begin(inst.normal), std::end(inst.normal), 0.0f);
-        SetColor(inst.color, Color(1));
-        SetColor(inst.emission, Color(0));
-        casters_[static_cast<size_t>(r->mesh)].push_back(inst);
-    }
+    drawList_.GatherCasters(system, view, Vec2(c), radius);
+
+    // A map that would come out the same as the one held is not drawn again.
+    if (!shadowContents_.Update(lightViewProj, drawList_)) return;
 
     glBindFramebuffer(GL_FRAMEBUFFER, target_->shadowFbo);
     glViewport(0, 0, target_->shadowSize, target_->shadowSize);
@@ -470,8 +413,9 @@ void GlRenderer::DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 
     glUseProgram(shadow_.id);
     glUniformMatrix4fv(shadow_.Uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (int k = 0; k < kMeshKindCount; ++k) {
-        if (casters_[static_cast<size_t>(k)].empty()) continue;
-        DrawInstances(casters_[static_cast<size_t>(k)], static_cast<MeshKind>(k));
+        const auto& casters = drawList_.Casters(static_cast<MeshKind>(k));
+        if (casters.empty()) continue;
+        DrawInstances(casters, static_cast<MeshKind>(k));
         ++system.stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -498,7 +442,7 @@ void GlRenderer::DrawCamera(RenderSystem& system, Camera& camera, bool firstCame
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    GatherMeshes(system, camera, viewProj, cameraPos);
+    drawList_.Gather(system, camera, viewProj);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -507,143 +451,59 @@ void GlRenderer::DrawCamera(RenderSystem& system, Camera& camera, bool firstCame
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
 
-    glUseProgram(mesh_.id);
-    glUniformMatrix4fv(mesh_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(mesh_.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform3fv(mesh_.Uniform("uLightDir"), 1, glm::value_ptr(sun_.direction));
-    glUniform3fv(mesh_.Uniform("uLightColor"), 1, glm::value_ptr(sun_.color));
-    glUniform3fv(mesh_.Uniform("uAmbient"), 1, glm::value_ptr(sun_.ambient));
-    glUniform3fv(mesh_.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
-    glUniform3fv(mesh_.Uniform("uFogColor"), 1, glm::value_ptr(sun_.fogColor));
+    // Maps of 2048 texels a side and more need only one filtered lookup for soft edges.
+    const Program& mesh = !shadows ? meshUnshadowed_ : target_->shadowSize >= 2048 ? meshOneTap_ : mesh_;
+    glUseProgram(mesh.id);
+    glUniformMatrix4fv(mesh.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(mesh.Uniform("uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(mesh.Uniform("uLightDir"), 1, glm::value_ptr(sun_.direction));
+    glUniform3fv(mesh.Uniform("uLightColor"), 1, glm::value_ptr(sun_.color));
+    glUniform3fv(mesh.Uniform("uAmbient"), 1, glm::value_ptr(sun_.ambient));
+    glUniform3fv(mesh.Uniform("uCameraPos"), 1, glm::value_ptr(cameraPos));
+    glUniform3fv(mesh.Uniform("uFogColor"), 1, glm::value_ptr(sun_.fogColor));
     Vec3 fog{sun_.fogStart, sun_.fogEnd, sun_.fog ? 1.0f : 0.0f};
-    glUniform3fv(mesh_.Uniform("uFog"), 1, glm::value_ptr(fog));
-    glUniform1f(mesh_.Uniform("uShadowOn"), shadows ? 1.0f : 0.0f);
+    glUniform3fv(mesh.Uniform("uFog"), 1, glm::value_ptr(fog));
     float texel = shadows ? 1.0f / static_cast<float>(target_->shadowSize) : 1.0f;
-    glUniform2f(mesh_.Uniform("uShadowTexel"), texel, texel);
-    glUniform1i(mesh_.Uniform("uShadowMap"), static_cast<GLint>(kShadowUnit));
+    glUniform2f(mesh.Uniform("uShadowTexel"), texel, texel);
+    glUniform1i(mesh.Uniform("uShadowMap"), static_cast<GLint>(kShadowUnit));
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadows ? target_->shadowTex : dummyShadow_);
     glActiveTexture(GL_TEXTURE0);
 
     for (int k = 0; k < kMeshKindCount; ++k) {
-        auto& list = opaque_[static_cast<size_t>(k)];
+        const auto& list = drawList_.Opaque(static_cast<MeshKind>(k));
         if (list.empty()) continue;
         DrawInstances(list, static_cast<MeshKind>(k));
-        system.stats.meshes += static_cast<int>(list.size());
         ++system.stats.drawCalls;
     }
-    if (!blended_.empty()) {
-        std::stable_sort(blended_.begin(), blended_.end(), [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+    const std::vector<BlendedMesh>& blended = drawList_.Blended();
+    if (!blended.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (size_t i = 0; i < blended_.size();) {
-            MeshKind kind = blended_[i].kind;
+        // Runs of one mesh kind in back-to-front order share a draw.
+        for (size_t i = 0; i < blended.size();) {
+            MeshKind kind = blended[i].kind;
             blendedRun_.clear();
-            while (i < blended_.size() && blended_[i].kind == kind) blendedRun_.push_back(blended_[i++].instance);
+            while (i < blended.size() && blended[i].kind == kind) blendedRun_.push_back(blended[i++].instance);
             DrawInstances(blendedRun_, kind);
             ++system.stats.drawCalls;
         }
-        system.stats.meshes += static_cast<int>(blended_.size());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    system.stats.meshes += drawList_.MeshCount();
     DrawEffects(system, camera, viewProj);
     glBindVertexArray(0);
 }
 
 void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const Mat4& viewProj) {
-    effectVertices_.clear();
-    const Transform& ct = camera.transform();
-    Vec3 cameraPos = ct.Position();
-    Quat cameraRot = ct.Rotation();
-    auto visible = [&camera](const Component& c) {
-        return ((static_cast<unsigned>(camera.cullingMask) >> c.gameObject().Layer()) & 1u) != 0;
-    };
-    auto push = [this](Vec3 p, float u, float v, float shape, Color c) {
-        effectVertices_.push_back({p.x, p.y, p.z, u, v, shape, c.x, c.y, c.z, c.w});
-    };
-    auto strip = [&](const std::vector<Vec3>& points, auto widthAt, auto colorAt) {
-        size_t n = points.size();
-        if (n < 2) return;
-        std::vector<Vec3>& left = stripLeft_;
-        std::vector<Vec3>& right = stripRight_;
-        left.resize(n);
-        right.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            Vec3 tangent = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
-            Vec3 side = glm::cross(tangent, cameraPos - points[i]);
-            float len = glm::length(side);
-            side = len > 1e-8f ? side / len : Vec3(0, 1, 0);
-            float t = static_cast<float>(i) / static_cast<float>(n - 1);
-            float half = widthAt(t) * 0.5f;
-            left[i] = points[i] - side * half;
-            right[i] = points[i] + side * half;
-        }
-        for (size_t i = 0; i + 1 < n; ++i) {
-            float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
-            float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
-            Color c0 = colorAt(t0), c1 = colorAt(t1);
-            push(left[i], t0, 0, 0, c0);
-            push(right[i], t0, 1, 0, c0);
-            push(right[i + 1], t1, 1, 0, c1);
-            push(left[i], t0, 0, 0, c0);
-            push(right[i + 1], t1, 1, 0, c1);
-            push(left[i + 1], t1, 0, 0, c1);
-        }
-        ++system.stats.strips;
-    };
-
-    for (LineRenderer* line : system.LineRenderers().Items()) {
-        if (!line || !visible(*line)) continue;
-        std::vector<Vec3>& points = stripPoints_;
-        points.clear();
-        for (int i = 0; i < line->PositionCount(); ++i) points.push_back(line->WorldPoint(i));
-        if (line->loop && points.size() > 2) points.push_back(points.front());
-        strip(points, [line](float t) { return line->WidthAt(t); }, [line](float t) { return line->ColorAt(t); });
-    }
-    for (TrailRenderer* trail : system.TrailRenderers().Items()) {
-        if (!trail || !visible(*trail)) continue;
-        // Oldest first: t = 0 is the tail, t = 1 the head at the object.
-        trail->Polyline(stripPoints_);
-        strip(stripPoints_, [trail](float t) { return trail->endWidth + (trail->width - trail->endWidth) * t; },
-              [trail](float t) { return glm::mix(trail->endColor, trail->color, t); });
-    }
-
-    Vec3 right = cameraRot * Vec3(1, 0, 0);
-    Vec3 up = cameraRot * Vec3(0, 1, 0);
-    auto billboard = [&](const ParticleSystem& ps, const Particle& p) {
-        Vec3 c = ps.WorldPosition(p);
-        float half = ps.SizeOf(p) * 0.5f;
-        float a = glm::radians(p.spin);
-        Vec3 r = (right * std::cos(a) + up * std::sin(a)) * half;
-        Vec3 u = (up * std::cos(a) - right * std::sin(a)) * half;
-        Color col = ps.ColorOf(p);
-        push(c - r - u, 0, 0, 1, col);
-        push(c + r - u, 1, 0, 1, col);
-        push(c + r + u, 1, 1, 1, col);
-        push(c - r - u, 0, 0, 1, col);
-        push(c + r + u, 1, 1, 1, col);
-        push(c - r + u, 0, 1, 1, col);
-    };
-    // Blended particles back to front; additive ones need no order.
-    particleOrder_.clear();
-    blendedParticles_.clear();
-    for (ParticleSystem* ps : system.ParticleSystems().Items()) {
-        if (!ps || ps->additive || !visible(*ps)) continue;
-        for (const Particle& p : ps->Particles()) {
-            particleOrder_.push_back({glm::distance(ps->WorldPosition(p), cameraPos), static_cast<int>(blendedParticles_.size())});
-            blendedParticles_.push_back({ps, &p});
-        }
-    }
-    std::sort(particleOrder_.begin(), particleOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (auto& [d, i] : particleOrder_) billboard(*blendedParticles_[static_cast<size_t>(i)].first, *blendedParticles_[static_cast<size_t>(i)].second);
-    size_t blendedEnd = effectVertices_.size();
-    for (ParticleSystem* ps : system.ParticleSystems().Items()) {
-        if (!ps || !ps->additive || !visible(*ps)) continue;
-        for (const Particle& p : ps->Particles()) billboard(*ps, p);
-    }
-    if (effectVertices_.empty()) return;
+    effectTessellator_.Build(system, camera);
+    system.stats.strips += effectTessellator_.Strips();
+    const std::vector<EffectVertex>& vertices = effectTessellator_.Vertices();
+    const size_t blendedEnd = effectTessellator_.BlendedEnd();
+    if (vertices.empty()) return;
+    const Vec3 cameraPos = camera.transform().Position();
 
     glUseProgram(effects_.id);
     glUniformMatrix4fv(effects_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -653,7 +513,7 @@ void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const M
     glUniform3fv(effects_.Uniform("uFog"), 1, glm::value_ptr(fog));
     glBindVertexArray(effectsVao_);
     glBindBuffer(GL_ARRAY_BUFFER, effectsBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectVertices_.size() * sizeof(EffectVertex)), effectVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(EffectVertex)), vertices.data(), GL_STREAM_DRAW);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -662,21 +522,21 @@ void GlRenderer::DrawEffects(RenderSystem& system, const Camera& camera, const M
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(blendedEnd));
         ++system.stats.drawCalls;
     }
-    if (effectVertices_.size() > blendedEnd) {
+    if (vertices.size() > blendedEnd) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(blendedEnd), static_cast<GLsizei>(effectVertices_.size() - blendedEnd));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(blendedEnd), static_cast<GLsizei>(vertices.size() - blendedEnd));
         ++system.stats.drawCalls;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::Resolve() {
+void GlRenderer::Resolve(bool withDepth) {
     if (target_->samples == 0) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->sceneFbo);
     glBlitFramebuffer(0, 0, target_->width, target_->height, 0, 0, target_->width, target_->height,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                      withDepth ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -692,119 +552,52 @@ void GlRenderer::PostProcess(Camera* dofCamera, PostVolume* volume) {
         glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
-    glViewport(0, 0, target_->presentWidth, target_->presentHeight);
+    // The blur at half resolution (a quarter of the pixels: its twelve taps are the frame's
+    // dearest pass on a software rasteriser), then the sharp scene and the blur blended by each
+    // pixel's own blur at full resolution.
+    const float k = volume->BlurScale() * static_cast<float>(target_->height);
+    const float nearClip = std::max(dofCamera->nearClipPlane, 1e-4f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(post_.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, target_->colorTex);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, target_->depthTex);
     glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target_->colorTex);
+    glBindVertexArray(emptyVao_);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->blurFbo);
+    glViewport(0, 0, target_->blurWidth, target_->blurHeight);
+    glUseProgram(post_.id);
     glUniform1i(post_.Uniform("uColor"), 0);
     glUniform1i(post_.Uniform("uDepth"), 1);
     glUniform2f(post_.Uniform("uTexel"), 1.0f / static_cast<float>(target_->width), 1.0f / static_cast<float>(target_->height));
-    if (volume && dofCamera) {
-        float k = volume->BlurScale() * static_cast<float>(target_->height);
-        glUniform2f(post_.Uniform("uClip"), std::max(dofCamera->nearClipPlane, 1e-4f), dofCamera->farClipPlane);
-        glUniform3f(post_.Uniform("uDof"), 1, volume->SharpDistance(), 0);
-        glUniform2f(post_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
-    } else {
-        glUniform2f(post_.Uniform("uClip"), 0.3f, 1000);
-        glUniform3f(post_.Uniform("uDof"), 0, 10, 0);
-        glUniform2f(post_.Uniform("uCoc"), 0, 0);
-    }
-    glBindVertexArray(emptyVao_);
+    glUniform2f(post_.Uniform("uClip"), nearClip, dofCamera->farClipPlane);
+    glUniform3f(post_.Uniform("uDof"), 1, volume->SharpDistance(), 0);
+    glUniform2f(post_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+    glViewport(0, 0, target_->presentWidth, target_->presentHeight);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, target_->blurTex);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(dof_.id);
+    glUniform1i(dof_.Uniform("uColor"), 0);
+    glUniform1i(dof_.Uniform("uDepth"), 1);
+    glUniform1i(dof_.Uniform("uBlur"), 2);
+    glUniform2f(dof_.Uniform("uClip"), nearClip, dofCamera->farClipPlane);
+    glUniform3f(dof_.Uniform("uDof"), 1, volume->SharpDistance(), 0);
+    glUniform2f(dof_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
 }
 
-void GlRenderer::BuildUi(World& world, RenderSystem& system) {
+void GlRenderer::DrawUi(World& world, RenderSystem& system) {
     uiBatch_.Clear();
     uiBatch_.whiteUv = atlas_.WhiteUv();
-    if (system.IndicatorsVisible()) {
-        for (OffscreenIndicator* marker : system.Indicators().Items()) {
-            if (!marker || !marker->HasPlacement()) continue;
-            const IndicatorPlacement& p = marker->Placement();
-            if (!p.onScreen) {
-                uiBatch_.Arrow(p.position, p.angle, marker->size, marker->color);
-            } else if (marker->showOnScreen) {
-                float s = marker->size * 0.5f;
-                uiBatch_.Arrow(p.position - Vec2(0, s), 180, s, marker->color);
-            }
-        }
-    }
-    UISystem* ui = world.GetSystem<UISystem>();
-    if (!ui) return;
-    for (const UIElement& el : ui->UIElementsInDrawOrder()) {
-        if (el.image) {
-            Color c = el.color;
-            Rect rect = el.rect;
-            Selectable* control = el.object ? el.object->GetComponent<Selectable>() : nullptr;
-            if (control && control->TargetGraphic() != el.image) control = nullptr;
-            if (control && !control->IsInteractable()) {
-                // Greyed out, on top of the control's disabled tint.
-                float grey = c.x * 0.3f + c.y * 0.59f + c.z * 0.11f;
-                c = Color(glm::mix(Vec3(c), Vec3(grey), 0.6f), c.w);
-            } else if (control && dynamic_cast<Button*>(control)) {
-                // A raised button: a drop shadow that the face sinks onto while pressed.
-                float drop = std::max(2.0f, rect.height * 0.05f);
-                if (control->IsPressed()) {
-                    rect.y += drop;
-                } else {
-                    Rect shadow = rect;
-                    shadow.y += drop;
-                    uiBatch_.Quad(shadow, Color(0, 0, 0, 0.3f * c.w));
-                }
-            }
-            const std::string& sprite = el.image->sprite;
-            bool round = StartsWithNoCase(sprite, "circle") || StartsWithNoCase(sprite, "knob");
-            if (round) {
-                // A round sprite: an ellipse filled as the image's fill asks (radial by default).
-                FillMethod method = el.image->fillMethod == FillMethod::None ? FillMethod::Radial360 : el.image->fillMethod;
-                float amount = el.image->fillMethod == FillMethod::None ? 1.0f : el.image->FillAmount();
-                Vec2 centre = rect.Center();
-                Vec2 half{rect.width * 0.5f, rect.height * 0.5f};
-                constexpr int kSegments = 32;
-                float start = method == FillMethod::Radial360 ? 90.0f * static_cast<float>(el.image->fillOrigin) : 0;
-                float sweep = method == FillMethod::Radial360 ? 360.0f * amount * (el.image->fillClockwise ? 1.0f : -1.0f) : 360.0f;
-                int steps = std::max(1, static_cast<int>(std::ceil(kSegments * std::abs(sweep) / 360.0f)));
-                for (int i = 0; i < steps && std::abs(sweep) > 0; ++i) {
-                    float a0 = glm::radians(start + sweep * static_cast<float>(i) / static_cast<float>(steps));
-                    float a1 = glm::radians(start + sweep * static_cast<float>(i + 1) / static_cast<float>(steps));
-                    uiBatch_.Triangle(centre, centre + Vec2(std::sin(a0), -std::cos(a0)) * half,
-                                      centre + Vec2(std::sin(a1), -std::cos(a1)) * half, c);
-                }
-            } else {
-                FillMethod method = el.image->fillMethod;
-                float amount = el.image->FillAmount();
-                if (method == FillMethod::None) {
-                    // A slider's fill image without a fill of its own shows the value from the left.
-                    for (SceneObject* o = el.object; o; o = o->Parent()) {
-                        Slider* slider = o->GetComponent<Slider>();
-                        if (slider && slider->fillImage.Get() == el.image) {
-                            method = FillMethod::Horizontal;
-                            amount = slider->NormalizedValue();
-                            break;
-                        }
-                        if (o->GetComponent<Canvas>()) break;
-                    }
-                }
-                uiBatch_.FilledRect(rect, c, method, el.image->fillOrigin, el.image->fillClockwise, amount);
-            }
-        }
-        if (el.text && !el.text->text.empty()) {
-            Color c = el.image ? el.text->color : el.color;
-            int px = static_cast<int>(std::lround(static_cast<float>(el.text->fontSize) * el.scale.y));
-            atlas_.Layout(el.text->text, px, boldText, el.rect, el.text->alignment, c, uiBatch_);
-        }
-    }
-}
-
-void GlRenderer::DrawUi(World& world, RenderSystem& system) {
-    BuildUi(world, system);
+    UiPainter::PaintIndicators(system, uiBatch_);
+    if (UISystem* ui = world.GetSystem<UISystem>()) UiPainter::PaintElements(*ui, atlas_, boldText, uiBatch_);
     system.stats.uiQuads = uiBatch_.TriangleCount() / 2;
     if (uiBatch_.Vertices().empty()) return;
     if (atlas_.TakeDirty()) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/math/MathTypes.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/EffectTessellator.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
@@ -15,20 +17,19 @@
 namespace parapet {
 
 class Camera;
-class ParticleSystem;
 class PostVolume;
 class Window;
-struct Particle;
-class UISystem;
 
-/// The OpenGL backend (3.3 core or ES 3.0, through libepoxy). Each frame, for every camera in
+/// The OpenGL backend (3.3 core or ES 3.0, through libepoxy); it only issues GL calls, what to
+/// draw comes from DrawList, EffectTessellator and UiPainter. Each frame, for every camera in
 /// depth order, into an offscreen target at the quality level's resolution scale (multisampled
-/// when the level asks): a shadow map from the sun at levels with shadows, the meshes instanced
-/// by kind (opaque first, blended ones back to front) lit by the sun with ambient light and fog,
-/// then trails and lines as camera-facing strips and particles as camera-facing billboards. Then
-/// the depth-of-field pass of the camera's post volume scales the picture to the window, the
-/// off-screen indicators and the UI (images, fills, buttons, texts from a glyph atlas) go on top
-/// at full resolution, and the result is copied into the window's back buffer; the app calls
+/// when the level asks): a shadow map from the sun at levels with shadows (kept from the last
+/// frame while no caster, the light or the shadowed region moved), the meshes instanced by kind
+/// (opaque first, blended ones back to front) lit by the sun with ambient light and fog, then
+/// trails and lines as camera-facing strips and particles as camera-facing billboards. Then the
+/// picture goes to the window's size (through the depth-of-field pass while a camera's post
+/// volume asks for it, else a copy), the off-screen indicators and the UI go on top at full
+/// resolution, and the result is copied into the window's back buffer; the app calls
 /// Window::SwapBuffers after the frame. The finished picture stays readable for screenshots until
 /// the next frame. Needs the window's context current on the main thread.
 class GlRenderer : public RenderBackend {
@@ -61,39 +62,21 @@ private:
         unsigned id = 0;
         int Uniform(const char* name) const;
     };
-    struct Instance {
-        float model[16];
-        float color[4];
-        float emission[4];
-        float normal[9];
-    };
-    struct Blended {
-        float distance;
-        MeshKind kind;
-        Instance instance;
-    };
-    struct EffectVertex {
-        float x, y, z;
-        float u, v, shape;
-        float r, g, b, a;
-    };
-
     bool Init(Window& window, std::string* error);
     void ApplyQuality();
     void EnsureTargets(int width, int height);
     void DrawCamera(RenderSystem& system, Camera& camera, bool firstCamera);
-    void GatherMeshes(RenderSystem& system, const Camera& camera, const Mat4& viewProj, Vec3 cameraPos);
     void DrawShadowMap(RenderSystem& system, const Camera& camera, Vec3 lightDir, Mat4& shadowMatrix);
-    void DrawInstances(const std::vector<Instance>& instances, MeshKind kind);
+    void DrawInstances(const std::vector<MeshInstance>& instances, MeshKind kind);
     void DrawEffects(RenderSystem& system, const Camera& camera, const Mat4& viewProj);
-    void Resolve();
+    /// Resolves the multisampled scene; its depth only when the post pass reads it.
+    void Resolve(bool withDepth);
     void PostProcess(Camera* dofCamera, PostVolume* volume);
     void DrawUi(World& world, RenderSystem& system);
-    void BuildUi(World& world, RenderSystem& system);
 
     Window* window_ = nullptr;
     GlslDialect dialect_ = GlslDialect::Desktop330;
-    Program mesh_, shadow_, effects_, post_, ui_;
+    Program mesh_, meshOneTap_, meshUnshadowed_, shadow_, effects_, post_, ui_, dof_;
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;
@@ -113,16 +96,12 @@ private:
     bool shadowsOn_ = false;
     bool haveFrame_ = false;
 
-    std::array<std::vector<Instance>, kMeshKindCount> opaque_;
-    std::array<std::vector<Instance>, kMeshKindCount> casters_;
-    std::vector<Blended> blended_;
-    std::vector<EffectVertex> effectVertices_;
-    std::vector<std::pair<float, int>> particleOrder_;
+    DrawList drawList_;
+    ShadowMapContents shadowContents_;
+    EffectTessellator effectTessellator_;
     // Scratch lists refilled every frame; kept here so the frame allocates nothing once they have grown.
     std::vector<Camera*> cameras_;
-    std::vector<Instance> blendedRun_;
-    std::vector<Vec3> stripPoints_, stripLeft_, stripRight_;
-    std::vector<std::pair<const ParticleSystem*, const Particle*>> blendedParticles_;
+    std::vector<MeshInstance> blendedRun_;
     TextAtlas atlas_{1024};
     UiBatch uiBatch_;
     struct SunState {

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 
 namespace parapet {
 
@@ -57,7 +58,14 @@ void main() {
 }
 )";
 
+// SHADOW_TAPS picks the shadow filter when the program is built: 0 for no shadows, 1 for one
+// filtered lookup (each is already a 2 x 2 comparison; enough for fine maps), 4 for four that
+// soften a coarse map's edges. A branch on a uniform would not save the lookups: the software
+// rasteriser runs the code behind a branch its pixels skip anyway.
 const char* kMeshFragment = R"(
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 4
+#endif
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
@@ -69,21 +77,27 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec3 uFog;
-uniform float uShadowOn;
 uniform vec2 uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 fragColor;
 float Shadow(vec3 n) {
-    if (uShadowOn < 0.5) return 1.0;
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
     float z = p.z - bias;
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, z));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, z));
     return s * 0.25;
+#endif
+#endif
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -168,14 +182,15 @@ void main() {
 }
 )";
 
-// Depth of field: the blur radius in pixels is uCoc.x * |d - focus| / d (the thin-lens circle
-// of confusion), capped at uCoc.y; twelve taps on a disc, each weighted by how blurred its own
-// sample is, so a sharp subject does not bleed into a blurred background.
-const char* kPostFragment = R"(
+// Depth of field, drawn at half resolution: the blur radius in scene pixels is
+// uCoc.x * |d - focus| / d (the thin-lens circle of confusion), capped at uCoc.y; twelve taps on
+// a disc, each weighted by how blurred its own sample is, so a sharp subject does not bleed into
+// a blurred background.
+// What both depth-of-field passes share: the scene, its depth, and each pixel's blur radius.
+const char* kDofCommon = R"(
 in vec2 vUv;
 uniform sampler2D uColor;
 uniform sampler2D uDepth;
-uniform vec2 uTexel;
 uniform vec2 uClip;
 uniform vec3 uDof;
 uniform vec2 uCoc;
@@ -188,6 +203,10 @@ float Blur(vec2 uv) {
     float d = LinearDepth(texture(uDepth, uv).r);
     return min(uCoc.x * abs(d - uDof.y) / max(d, 0.001), uCoc.y);
 }
+)";
+
+const char* kPostFragment = R"(
+uniform vec2 uTexel;
 void main() {
     vec4 centre = texture(uColor, vUv);
     if (uDof.x < 0.5) {
@@ -212,6 +231,17 @@ void main() {
         weight += w;
     }
     fragColor = vec4(sum / weight, 1.0);
+}
+)";
+
+// The depth-of-field picture at full resolution: the sharp scene where it is in focus, the
+// half-resolution blur where it is not, blended over the first pixels of blur.
+const char* kDofComposeFragment = R"(
+uniform sampler2D uBlur;
+void main() {
+    vec3 sharp = texture(uColor, vUv).rgb;
+    vec3 blurred = texture(uBlur, vUv).rgb;
+    fragColor = vec4(mix(sharp, blurred, smoothstep(0.5, 1.5, Blur(vUv))), 1.0);
 }
 )";
 
@@ -242,10 +272,12 @@ void main() {
 }  // namespace
 
 const std::vector<ShaderProgramSource>& BuiltinShaders() {
+    static const std::string post = std::string(kDofCommon) + kPostFragment;
+    static const std::string dof = std::string(kDofCommon) + kDofComposeFragment;
     static const std::vector<ShaderProgramSource> shaders{
         {"mesh", kMeshVertex, kMeshFragment},          {"shadow", kShadowVertex, kShadowFragment},
-        {"effects", kEffectsVertex, kEffectsFragment}, {"post", kPostVertex, kPostFragment},
-        {"ui", kUiVertex, kUiFragment},
+        {"effects", kEffectsVertex, kEffectsFragment}, {"post", kPostVertex, post.c_str()},
+        {"ui", kUiVertex, kUiFragment},                {"dof", kPostVertex, dof.c_str()},
     };
     return shaders;
 }

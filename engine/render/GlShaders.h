@@ -19,7 +19,8 @@ struct ShaderProgramSource {
     const char* fragment;
 };
 
-/// Every program the GL renderer uses: "mesh", "shadow", "effects", "post", "ui".
+/// Every program the GL renderer uses: "mesh", "shadow", "effects", "post" (the depth-of-field
+/// blur), "ui", "dof" (the blur over the sharp picture).
 const std::vector<ShaderProgramSource>& BuiltinShaders();
 /// The built-in program of a name, or nullptr.
 const ShaderProgramSource* FindBuiltinShader(std::string_view name);

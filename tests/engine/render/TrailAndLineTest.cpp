@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "engine/render/EffectTessellator.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
@@ -56,6 +57,26 @@ TEST_F(Trails, APooledBulletStartsWithoutAStreak) {
     w.Find("Bullet")->SetActive(true);
     w.Step(1);
     EXPECT_LT(trail->Length(), 0.5f);
+}
+
+TEST_F(Trails, ATrailIsTwoTrianglesPerSegmentFacingTheCamera) {
+    SceneObject* cam = w.world().CreateObject("Cam");
+    cam->transform.SetPosition({0, 0, -10});
+    auto* camera = cam->AddComponent<Camera>();
+    w.RunFor(0.2);
+    std::vector<Vec3> points = trail->Polyline();
+    ASSERT_GE(points.size(), 3u);
+    EffectTessellator effects;
+    effects.Build(*render, *camera);
+    EXPECT_EQ(effects.Strips(), 1);
+    ASSERT_EQ(effects.Vertices().size(), (points.size() - 1) * 6);
+    EXPECT_EQ(effects.BlendedEnd(), effects.Vertices().size()) << "strips blend by alpha";
+    // The trail runs along X and the camera looks along Z, so the strip spreads across Y.
+    for (const EffectVertex& v : effects.Vertices()) EXPECT_NEAR(v.z, 0, 1e-4f);
+
+    camera->cullingMask = 0;
+    effects.Build(*render, *camera);
+    EXPECT_TRUE(effects.Vertices().empty()) << "a camera that draws no layer sees no trail";
 }
 
 TEST(LineRenderer, PointsInLocalOrWorldSpace) {
