@@ -50,6 +50,7 @@ bool MovePointerBy(World& world, Vec2 step) {
 
 void DragAim::Start(std::string target, double seconds, double now) {
     target_ = std::move(target);
+    found_.Reset();
     until_ = now + seconds;
 }
 
@@ -69,7 +70,9 @@ void DragAim::BeginFrame(World& world) {
         target_.clear();
         return;
     }
-    SceneObject* target = world.FindIncludingInactive(target_);
+    // Looked up again only when the object found last is gone.
+    if (!found_ || found_->IsDestroyed()) found_ = world.FindIncludingInactive(target_);
+    SceneObject* target = found_.Get();
     Vec2 step{0.0f};
     if (!target || !StepToward(world, *target, step)) return;
     MovePointerBy(world, step);

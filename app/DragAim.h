@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/math/MathTypes.h"
 
@@ -33,6 +34,7 @@ public:
 
 private:
     std::string target_;
+    Ref<SceneObject> found_;  ///< the object target_ named when last looked up
     double until_ = 0;
 };
 
