@@ -104,12 +104,18 @@ void World::ForgetComponent(Component& c) {
     if (!batchPending_.empty()) std::erase(batchPending_, &c);
 }
 
-World::WalkScratch& World::EnterWalk(SceneObject& root, bool activating) {
+World::WalkScratch& World::NextScratch() {
     if (walkScratch_.size() <= walkDepth_) walkScratch_.push_back(std::make_unique<WalkScratch>());
     WalkScratch& w = *walkScratch_[walkDepth_++];
     w.stack.clear();
+    w.subtree.clear();
     w.order.clear();
     w.components.clear();
+    return w;
+}
+
+World::WalkScratch& World::EnterWalk(SceneObject& root, bool activating) {
+    WalkScratch& w = NextScratch();
     // Parents before children: an activation takes children in order and skips switched-off
     // objects with what is under them; a deactivation takes everything, last child first.
     w.stack.push_back(&root);
@@ -187,8 +193,11 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(SceneObject* object) {
     if (!object || object->destroyed_) return;
     if (object->ActiveInHierarchy()) Deactivate(*object);
-    std::vector<SceneObject*> subtree;
-    std::vector<SceneObject*> stack{object};
+    WalkScratch& w = NextScratch();
+    WalkExit exit{*this};
+    std::vector<SceneObject*>& subtree = w.subtree;
+    std::vector<SceneObject*>& stack = w.stack;
+    stack.push_back(object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();

@@ -147,6 +147,7 @@ private:
     /// or off allocates nothing once the lists have grown.
     struct WalkScratch {
         std::vector<SceneObject*> stack;
+        std::vector<SceneObject*> subtree;  ///< DestroyNow's objects, by pointer
         std::vector<Ref<SceneObject>> order;
         std::vector<Ref<Component>> components;
     };
@@ -154,6 +155,8 @@ private:
     size_t walkDepth_ = 0;
     /// The next depth's lists, holding the objects under `root` in the walk's order.
     WalkScratch& EnterWalk(SceneObject& root, bool activating);
+    /// The next depth's lists, empty.
+    WalkScratch& NextScratch();
     struct WalkExit {
         World& world;
         ~WalkExit() { --world.walkDepth_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace parapet {
@@ -151,7 +152,7 @@ void PhysicsWorld::Impl::RemoveBody(BodySlot& slot) {
     structureChanged = true;
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : impl_((UseBulletFreeLists(), std::make_unique<Impl>())) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

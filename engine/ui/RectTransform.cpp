@@ -68,16 +68,17 @@ Canvas* RootCanvasOf(const SceneObject& object) {
     return found;
 }
 
+namespace {
+/// `base` carried down from just below `stop` to `o`, parents first (no list to build).
+UIFrame FrameDown(const SceneObject* o, const SceneObject* stop, const UIFrame& base) {
+    if (!o || o == stop) return base;
+    return ChildFrame(FrameDown(o->Parent(), stop, base), *o);
+}
+}  // namespace
+
 UIFrame FrameOf(const SceneObject& object) {
-    std::vector<const SceneObject*> chain;
     Canvas* canvas = RootCanvasOf(object);
-    for (const SceneObject* o = &object; o; o = o->Parent()) {
-        if (canvas && o == &canvas->gameObject()) break;
-        chain.push_back(o);
-    }
-    UIFrame frame = canvas ? CanvasFrame(*canvas) : ScreenFrame();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) frame = ChildFrame(frame, **it);
-    return frame;
+    return FrameDown(&object, canvas ? &canvas->gameObject() : nullptr, canvas ? CanvasFrame(*canvas) : ScreenFrame());
 }
 
 Rect RectTransform::PixelRect() const { return FrameOf(gameObject()).Pixels(); }
