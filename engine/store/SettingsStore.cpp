@@ -51,11 +51,19 @@ constexpr int kWritesBeforeQuietCheckpoint = 4096;
 
 enum class OpenResult { Ok, Unusable, Unavailable };
 
-/// Resets a kept statement when a call is done with it, whether it succeeded or threw.
+/// Resets a kept statement when a call is done with it, whether it succeeded or threw, and
+/// clears its parameters: they are bound without a copy (no allocation), so none may outlive
+/// the call whose strings they point at.
 class StatementUse {
 public:
     explicit StatementUse(SQLite::Statement& statement) : statement_(statement) { statement_.tryReset(); }
-    ~StatementUse() { statement_.tryReset(); }
+    ~StatementUse() {
+        statement_.tryReset();
+        try {
+            statement_.clearBindings();
+        } catch (...) {  // clearing cannot fail in SQLite; nothing to do if the wrapper says so
+        }
+    }
     StatementUse(const StatementUse&) = delete;
     StatementUse& operator=(const StatementUse&) = delete;
     SQLite::Statement* operator->() { return &statement_; }
@@ -401,7 +409,7 @@ struct SettingsStore::Impl {
         if (!select) return std::nullopt;
         try {
             StatementUse use(*select);
-            use->bind(1, key);
+            use->bindNoCopy(1, key);
             if (!use->executeStep()) return std::nullopt;
             return DecodeStoredValue(use->getColumn(0).getString(), ReadColumn(use->getColumn(1)),
                                      ReadColumn(use->getColumn(2)));
@@ -514,8 +522,8 @@ bool SettingsStore::HasKey(const std::string& key) const { return impl_->Read(ke
 
 bool SettingsStore::SetInt(const std::string& key, int value) {
     bool ok = impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
-        s.bind(1, key);
-        s.bind(2, "int");
+        s.bindNoCopy(1, key);
+        s.bindNoCopy(2, "int");
         s.bind(3, value);
         s.bind(4);
     });
@@ -525,17 +533,17 @@ bool SettingsStore::SetInt(const std::string& key, int value) {
 
 bool SettingsStore::SetString(const std::string& key, const std::string& value) {
     bool ok = impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
-        s.bind(1, key);
-        s.bind(2, "string");
+        s.bindNoCopy(1, key);
+        s.bindNoCopy(2, "string");
         s.bind(3);
-        s.bind(4, value);
+        s.bindNoCopy(4, value);
     });
     if (ok) impl_->Notify({SettingsChange::Kind::String, key, 0, value});
     return ok;
 }
 
 bool SettingsStore::DeleteKey(const std::string& key) {
-    bool ok = impl_->Write(impl_->remove.get(), "deleting", key, [&](SQLite::Statement& s) { s.bind(1, key); });
+    bool ok = impl_->Write(impl_->remove.get(), "deleting", key, [&](SQLite::Statement& s) { s.bindNoCopy(1, key); });
     if (ok) impl_->Notify({SettingsChange::Kind::Deleted, key, 0, {}});
     return ok;
 }
