@@ -7,6 +7,9 @@
 //  - a store write on the frame thread (p99, max), the writes after a save and the save itself;
 //  - the first launch's frames, where the gun copies are made.
 // Prints one line a figure. Usage: bench_FrameBench [--level N] [--frames N] [--content DIR]
+// Environment: FRAMEBENCH_ALLOC_LOG=1 writes each allocating frame's count to stderr;
+// FRAMEBENCH_ALLOC_SITES=1 writes the call stacks of the steady frames' allocations there;
+// FRAMEBENCH_TRACE=FILE writes the battle's trace.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
