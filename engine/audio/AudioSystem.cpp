@@ -98,9 +98,16 @@ VoiceMix AudioSystem::MixFor(const AudioSource& source) const {
 void AudioSystem::Start(AudioSource& source) {
     playing_.emplace_back(&source);
     if (GroupGain(source) <= 0) return;
-    SoundPlay play{source.playingClip_->name, source.volume, source.pitch, source.spatialBlend > 0, source.loop};
-    if (!Waiting(source)) source.voice_ = backend_->Play(source.playingClip_, play, MixFor(source));
-    if (playListener_) playListener_(play);
+    if (!Waiting(source)) StartVoice(source);
+    if (playListener_) playListener_(PlayOf(source));
+}
+
+SoundPlay AudioSystem::PlayOf(const AudioSource& source) {
+    return {source.playingClip_->name, source.volume, source.pitch, source.spatialBlend > 0, source.loop};
+}
+
+void AudioSystem::StartVoice(AudioSource& source) {
+    source.voice_ = backend_->Play(source.playingClip_, PlayOf(source), MixFor(source));
 }
 
 bool AudioSystem::Waiting(const AudioSource& source) const {
@@ -151,15 +158,11 @@ void AudioSystem::Render(World& world) {
         if (Waiting(*s) && !paused_ && GroupGain(*s) > 0) {
             if (auto made = Synth::Made(s->playingClip_->name)) {
                 s->playingClip_ = std::move(made);
-                SoundPlay play{s->playingClip_->name, s->volume, s->pitch, s->spatialBlend > 0, s->loop};
-                s->voice_ = backend_->Play(s->playingClip_, play, MixFor(*s));
+                StartVoice(*s);
             }
         }
         // Music silenced by its volume comes back when the volume does.
-        if (remix && s->voice_ < 0 && s->loop && GroupGain(*s) > 0 && !Waiting(*s)) {
-            SoundPlay play{s->playingClip_->name, s->volume, s->pitch, s->spatialBlend > 0, s->loop};
-            s->voice_ = backend_->Play(s->playingClip_, play, MixFor(*s));
-        }
+        if (remix && s->voice_ < 0 && s->loop && GroupGain(*s) > 0 && !Waiting(*s)) StartVoice(*s);
     }
     std::erase_if(playing_, [](const Ref<AudioSource>& r) { return !r; });
 }

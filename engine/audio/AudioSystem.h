@@ -92,6 +92,9 @@ private:
     void UpdateListener(const World& world);
     /// The source's clip is only described while its backend sounds: it is being made on a worker.
     bool Waiting(const AudioSource& source) const;
+    static SoundPlay PlayOf(const AudioSource& source);
+    /// Starts the backend's voice for the source's clip at the source's mix.
+    void StartVoice(AudioSource& source);
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> playing_;

@@ -173,8 +173,8 @@ void Scheduler::RemoveOwner(const Component& owner) {
 
 void Scheduler::RunScheduledCalls() {
     uint64_t passStart = nextSeq_;
-    // Due calls in order of due time, then of scheduling. The list is kept between passes; a
-    // pass never starts inside another (calls run here, not passes).
+    // Due calls in order of due time, then of scheduling, in a list kept between passes (a call
+    // never runs a pass of its own).
     std::vector<std::pair<double, uint64_t>>& due = dueScratch_;
     due.clear();
     for (auto& c : calls_)

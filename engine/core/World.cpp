@@ -104,20 +104,20 @@ void World::ForgetComponent(Component& c) {
     if (!batchPending_.empty()) std::erase(batchPending_, &c);
 }
 
-World::WalkScratch& World::NextScratch() {
-    if (walkScratch_.size() <= walkDepth_) walkScratch_.push_back(std::make_unique<WalkScratch>());
-    WalkScratch& w = *walkScratch_[walkDepth_++];
-    w.stack.clear();
-    w.subtree.clear();
-    w.order.clear();
-    w.components.clear();
-    return w;
+World::Walk::Walk(World& world) : lists(world.walkDepth_ < world.walkScratch_.size()
+                                            ? *world.walkScratch_[world.walkDepth_]
+                                            : *world.walkScratch_.emplace_back(std::make_unique<WalkScratch>())),
+                                    world_(world) {
+    ++world_.walkDepth_;
+    lists.stack.clear();
+    lists.subtree.clear();
+    lists.order.clear();
+    lists.components.clear();
 }
 
-World::WalkScratch& World::EnterWalk(SceneObject& root, bool activating) {
-    WalkScratch& w = NextScratch();
-    // Parents before children: an activation takes children in order and skips switched-off
-    // objects with what is under them; a deactivation takes everything, last child first.
+void World::CollectTree(WalkScratch& w, SceneObject& root, bool activating) {
+    // An activation takes children in order and skips switched-off objects with what is under
+    // them; a deactivation takes everything, last child first.
     w.stack.push_back(&root);
     while (!w.stack.empty()) {
         SceneObject* o = w.stack.back();
@@ -129,14 +129,14 @@ World::WalkScratch& World::EnterWalk(SceneObject& root, bool activating) {
         else
             for (SceneObject* child : o->children_) w.stack.push_back(child);
     }
-    return w;
 }
 
 void World::Activate(SceneObject& root) {
     // Parents before children, components in the order they were added; each step re-checks,
     // because a behaviour may switch objects off from inside its own activation.
-    WalkScratch& w = EnterWalk(root, true);
-    WalkExit exit{*this};
+    Walk walk(*this);
+    WalkScratch& w = walk.lists;
+    CollectTree(w, root, true);
     for (auto& ref : w.order) {
         SceneObject* o = ref.Get();
         if (!o || !o->ActiveInHierarchy()) continue;
@@ -150,8 +150,9 @@ void World::Activate(SceneObject& root) {
 }
 
 void World::Deactivate(SceneObject& root) {
-    WalkScratch& w = EnterWalk(root, false);
-    WalkExit exit{*this};
+    Walk walk(*this);
+    WalkScratch& w = walk.lists;
+    CollectTree(w, root, false);
     for (auto& ref : w.order) {
         SceneObject* o = ref.Get();
         if (!o) continue;
@@ -193,10 +194,9 @@ void World::DestroyComponentNow(Component* c) {
 void World::DestroyNow(SceneObject* object) {
     if (!object || object->destroyed_) return;
     if (object->ActiveInHierarchy()) Deactivate(*object);
-    WalkScratch& w = NextScratch();
-    WalkExit exit{*this};
-    std::vector<SceneObject*>& subtree = w.subtree;
-    std::vector<SceneObject*>& stack = w.stack;
+    Walk walk(*this);
+    std::vector<SceneObject*>& subtree = walk.lists.subtree;
+    std::vector<SceneObject*>& stack = walk.lists.stack;
     stack.push_back(object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();

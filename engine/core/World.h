@@ -142,9 +142,9 @@ private:
     };
     std::vector<PendingDestroy> pendingDestroys_;
     std::vector<PendingDestroy> dueDestroys_;  ///< RunDestroys' scratch, kept to avoid allocations
-    /// Activate's and Deactivate's lists, one set per nesting depth (a behaviour's activation step
-    /// may switch other objects on or off), kept between calls so that switching an object on
-    /// or off allocates nothing once the lists have grown.
+    /// The lists of one walk over a subtree (Activate, Deactivate, DestroyNow), one set per
+    /// nesting depth (a behaviour's step may switch or destroy other objects), kept between walks
+    /// so that switching an object on or off allocates nothing once they have grown.
     struct WalkScratch {
         std::vector<SceneObject*> stack;
         std::vector<SceneObject*> subtree;  ///< DestroyNow's objects, by pointer
@@ -153,14 +153,20 @@ private:
     };
     std::vector<std::unique_ptr<WalkScratch>> walkScratch_;
     size_t walkDepth_ = 0;
-    /// The next depth's lists, holding the objects under `root` in the walk's order.
-    WalkScratch& EnterWalk(SceneObject& root, bool activating);
-    /// The next depth's lists, empty.
-    WalkScratch& NextScratch();
-    struct WalkExit {
-        World& world;
-        ~WalkExit() { --world.walkDepth_; }
+    /// The next depth's lists, emptied, for as long as this lives.
+    class Walk {
+    public:
+        explicit Walk(World& world);
+        ~Walk() { --world_.walkDepth_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+        WalkScratch& lists;
+
+    private:
+        World& world_;
     };
+    /// Fills `w.order` with the objects under `root`, parents first.
+    static void CollectTree(WalkScratch& w, SceneObject& root, bool activating);
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, WorldSystem*> systemsByType_;
     std::unique_ptr<SceneManager> sceneManager_;

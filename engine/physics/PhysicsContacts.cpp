@@ -295,18 +295,8 @@ void PhysicsWorld::Impl::Dispatch() {
             for (auto& target : targets) {
                 SceneObject* o = target.Get();
                 if (!o) continue;
-                // A handler's own dispatch (none today) would get a list of its own.
-                std::vector<Ref<Component>> own;
-                std::vector<Ref<Component>>& receivers = dispatching ? own : receiverScratch;
-                const bool outer = !dispatching;
-                dispatching = true;
-                struct Done {
-                    bool& flag;
-                    bool outer;
-                    ~Done() {
-                        if (outer) flag = false;
-                    }
-                } done{dispatching, outer};
+                // One kept list: dispatch runs only from the fixed step, never inside a handler.
+                std::vector<Ref<Component>>& receivers = receiverScratch;
                 receivers.clear();
                 for (auto& comp : o->Components()) receivers.emplace_back(comp.get());
                 for (auto& r : receivers) {

@@ -298,7 +298,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void KeepShape(std::unique_ptr<btConvexShape> shape);
     /// A collision object as freshly made: a spare one made new in place, else a new one.
     std::unique_ptr<btCollisionObject> TakeObject();
-    bool dispatching = false;
 
     /// Once: takes in the colliders and bodies that were active before this system was added.
     void Adopt(World& w, PhysicsWorld& owner);

@@ -1,7 +1,9 @@
 #include "engine/store/FileWriter.h"
 
+#include "engine/core/FramePacer.h"
 #include "engine/store/Files.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -98,6 +100,15 @@ void FileWriter::Flush() {
     impl_->held = false;
     impl_->wake.notify_one();
     impl_->idle.wait(lock, [this] { return impl_->jobs.empty() && !impl_->busy; });
+}
+
+bool FileWriter::Finished(const std::shared_future<bool>& write) {
+    if (!write.valid()) return true;
+    if (dynamic_cast<SimulatedPacingClock*>(&PacingClock::Current())) {
+        write.wait();
+        return true;
+    }
+    return write.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void FileWriter::Hold(bool held) {

@@ -34,6 +34,11 @@ public:
     /// While held, queued writes wait (tests: a slow disk).
     void Hold(bool held);
 
+    /// Whether `write` has finished, asked by a frame that waits for it. A run on the simulated
+    /// clock (headless, screenshots) blocks here until it has, so that its trace never depends
+    /// on the disk; a player's frame only looks, and asks again next frame.
+    static bool Finished(const std::shared_future<bool>& write);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

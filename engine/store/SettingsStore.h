@@ -47,10 +47,11 @@ StoredValue DecodeStoredValue(const std::string& type, const StoredColumn& intCo
 /// The device's persistent store of named integers and strings, kept in one SQLite file.
 ///
 /// Every write commits at once and survives a killed process; `Save()` additionally makes the
-/// store survive power loss, shortly after (on the background thread). A key holds either an int or a string: reading it as the other type
-/// gives the absent default. The store never throws: a file that is not a usable database is
-/// moved aside (kept as `<file>.corrupt-<time>`) and replaced by an empty store, and a file that
-/// cannot be opened at all gives an in-memory store; both cases are logged as errors.
+/// store survive power loss, shortly after (on the background thread). A key holds either an
+/// int or a string: reading it as the other type gives the absent default. The store never
+/// throws: a file that is not a usable database is moved aside (kept as `<file>.corrupt-<time>`)
+/// and replaced by an empty store, and a file that cannot be opened at all gives an in-memory
+/// store; both cases are logged as errors.
 ///
 /// Main thread only (a private background thread checkpoints the write-ahead log and makes the
 /// saves).

@@ -44,14 +44,11 @@ void Bullet::OnCreate() { launchSpeed_ = bulletSpeed; }
 
 void Bullet::OnActivate() { Schedule(kRemoval, kLifetime, [this] { DestroyBullet(); }); }
 
-void Bullet::ReturnsToPool(std::string poolKey) {
-    pooled_ = true;
-    poolKey_ = std::move(poolKey);
-}
+void Bullet::ReturnsToPool(std::string poolKey) { poolKey_ = std::move(poolKey); }
 
 void Bullet::DestroyBullet() {
     if (IsKillBullet) return;
-    if (!pooled_) {
+    if (poolKey_.empty()) {
         world().Destroy(&gameObject());
         return;
     }
@@ -174,7 +171,7 @@ void Bullet::OnTriggerEnter(Collider& other) {
     PlayImpactEffect();
     Cancel(kRemoval);
     if (IsKillBullet) return;
-    if (pooled_)
+    if (!poolKey_.empty())
         Schedule(kRemoval, 1.0f, [this] { DestroyBullet(); });
     else
         world().Destroy(&gameObject(), 1.0f);

@@ -49,7 +49,7 @@ public:
     /// Removes the bullet now (never the kill bullet).
     void DestroyBullet();
 
-    /// From now on removal switches the bullet off for reuse; `poolKey` names the template it
+    /// From now on removal switches the bullet off for reuse; `poolKey` (not empty) names the template it
     /// was made from, so that a pool hands out only bullets of the template asked for.
     void ReturnsToPool(std::string poolKey);
     /// The template a pooled bullet was made from ("" for a bullet placed in the scene).
@@ -59,8 +59,7 @@ private:
     void End();
     void ResetFlight();
 
-    bool pooled_ = false;
-    std::string poolKey_;
+    std::string poolKey_;  ///< empty: not pooled, removal destroys
     float launchSpeed_ = 10;
     void PlayImpactEffect();
 };

@@ -3,16 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
-#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/io/Registry.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Platform.h"
+#include "engine/store/FileWriter.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -450,14 +449,7 @@ Routine ArmoryController::SliderAnim() {
 }
 
 Routine ArmoryController::StoreStageOnceWritten(std::shared_future<bool> written, int stage) {
-    if (written.valid()) {
-        // Runs on the simulated clock (headless, screenshots) wait at once, so that their traces
-        // do not depend on the writer's timing; a player's frames go on meanwhile.
-        if (dynamic_cast<SimulatedPacingClock*>(&PacingClock::Current()))
-            written.wait();
-        else
-            while (written.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await EndOfFrame();
-    }
+    while (!FileWriter::Finished(written)) co_await EndOfFrame();
     hud::StoreInt(Keys::kMapTut, stage);
 }
 

@@ -34,7 +34,7 @@ void AudioManager::OnCreate() {
     bgmSource->music = true;
     // Converting the clips for the sound device before the fight spares its first shot a hitch;
     // they are made on workers, so the start-up does not wait for them.
-    if (auto* audio = world().GetSystem<AudioSystem>(); audio && !audio->Backend().Silent()) {
+    if (auto* audio = world().GetSystem<AudioSystem>()) {
         for (const std::string* name : {&granadeSFX, &deathSFX, &coinSFX, &reloadSFX, &gameOverSFX, &rpgLaunchSFX,
                                         &gunFireSFX, &deathGunFireSFX})
             audio->PreloadWhenMade(*name);

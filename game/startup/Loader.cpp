@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <future>
 #include <vector>
 
-#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
@@ -205,9 +203,8 @@ Routine Loader::LoadGunDetails() {
     // A run on a simulated clock (headless, screenshots) waits for the copies there, so that its
     // trace never depends on the disk; a player's run looks again each frame.
     for (int frame = 1; frame < kGunTableCount; ++frame) co_await NextFrame();
-    const bool waitHere = dynamic_cast<SimulatedPacingClock*>(&PacingClock::Current()) != nullptr;
     for (const auto& copy : copies) {
-        while (!waitHere && copy.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
+        while (!FileWriter::Finished(copy)) co_await NextFrame();
         if (!copy.get()) all = false;
     }
     if (all) Store().SetInt(Keys::kLoadGun, 1);
