@@ -174,7 +174,7 @@ void PrintSites() {
     std::vector<std::pair<int, std::string>> sorted;
     for (auto& [k, c] : counts) sorted.emplace_back(c, k);
     std::sort(sorted.rbegin(), sorted.rend());
-    for (size_t i = 0; i < sorted.size() && i < 25; ++i) std::fprintf(stderr, "%d%s\n", sorted[i].first, sorted[i].second.c_str());
+    for (size_t i = 0; i < sorted.size() && i < 100; ++i) std::fprintf(stderr, "%d%s\n", sorted[i].first, sorted[i].second.c_str());
 }
 
 void BattleFrames(const std::filesystem::path& folder, const std::string& content, int level, long frames) {

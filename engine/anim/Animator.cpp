@@ -489,6 +489,15 @@ void Animator::ResetToDefaults() {
     parameters_.current = parameters_.defaults;
 }
 
+void Animator::OnLoaded() {
+    // Parameters a script sets without declaring them, and the tally of each trigger, are added
+    // on first use; room for a few, taken when the animator is made, keeps them from growing
+    // their lists mid-battle.
+    constexpr size_t kRoom = 8;
+    parameters_.current.reserve(parameters_.current.size() + kRoom);
+    triggerTallies_.reserve(kRoom);
+}
+
 void Animator::OnCreate() { EnsureBuilt(); }
 
 void Animator::OnActivate() {

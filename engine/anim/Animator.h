@@ -142,6 +142,7 @@ public:
     /// their declared values as defaults already).
     void Rebuild();
 
+    void OnLoaded() override;
     void OnCreate() override;
     void OnActivate() override;
     void OnDeactivate() override;

@@ -46,6 +46,10 @@ public:
     /// Its place in the world's creation order: later components have larger numbers.
     uint64_t CreationOrder() const { return order_; }
 
+    /// Loaded step: once, when the document (scene or template) that made the component has been
+    /// read, whether its object is active or not. For taking memory up front; components added
+    /// by code outside a document have none.
+    virtual void OnLoaded() {}
     /// Creation step: once, when the object is first active in the hierarchy.
     virtual void OnCreate() {}
     /// Activation step: each time the component becomes enabled-and-active.

@@ -25,6 +25,9 @@ Object::Object() {
     } else {
         handleIndex_ = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        // Every slot can be freed, so the free list gets room for all of them now: ending an
+        // object then never asks the heap.
+        if (free.capacity() < slots.capacity()) free.reserve(slots.capacity());
     }
     slots[handleIndex_].object = this;
     handleGeneration_ = slots[handleIndex_].generation;

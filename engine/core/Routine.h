@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/core/SmallBlocks.h"
+
 namespace parapet {
 
 struct RoutineState;
@@ -24,6 +26,10 @@ public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<promise_type> parent;
+
+        // Frames come from the small-block lists: routines start and end many times a second.
+        static void* operator new(std::size_t size) { return small_blocks::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { small_blocks::Give(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -62,6 +68,9 @@ enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, Until };
 
 /// Book-keeping of one started routine (its outermost frame and the frame now running).
 struct RoutineState {
+    static void* operator new(std::size_t size) { return small_blocks::Take(size); }
+    static void operator delete(void* state, std::size_t size) noexcept { small_blocks::Give(state, size); }
+
     Routine top;
     Routine::Handle current;
     WaitKind wait = WaitKind::None;

@@ -56,6 +56,14 @@ public:
     T* GetComponent() const;
     template <class T>
     std::vector<T*> GetComponents() const;
+    /// Calls `f(T*)` for each of this object's T, in GetComponents' order, without building a
+    /// list. `f` must not add or remove components.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto* t = dynamic_cast<T*>(c.get())) f(t);
+    }
     /// This object's or the first descendant's T (depth first); inactive ones only when asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;

@@ -58,6 +58,8 @@ void World::EndBatch() {
     std::vector<Component*> pending;
     pending.swap(batchPending_);
     std::vector<Ref<Component>> refs(pending.begin(), pending.end());
+    for (auto& ref : refs)
+        if (Component* c = ref.Get(); c && !c->destroyed_) c->OnLoaded();
     for (auto& ref : refs) {
         Component* c = ref.Get();
         if (!c || c->destroyed_) continue;

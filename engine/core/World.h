@@ -72,6 +72,17 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
+    /// Calls `f(T*)` for each T FindObjectsOfType would list, without building the list. `f`
+    /// must not make or destroy components.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f, bool includeInactive = false) const {
+        for (size_t i = 0; i < components_.Size(); ++i) {
+            Component* c = components_.At(i);
+            if (!c || c->destroyed_) continue;
+            if (!includeInactive && !c->IsActiveAndEnabled()) continue;
+            if (auto* t = dynamic_cast<T*>(c)) f(t);
+        }
+    }
 
     /// While a batch is open, new components wait for the batch to close before their creation
     /// and activation steps, so a document's references are all set before any behaviour runs.

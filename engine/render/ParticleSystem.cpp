@@ -81,6 +81,17 @@ void ParticleSystem::Restart(bool withChildren) {
     Play(withChildren);
 }
 
+namespace {
+
+/// FNV-1a over the object's path ("Root/Child/Name"), hashed in place without building it.
+uint64_t HashPath(const SceneObject& o, uint64_t h) {
+    if (const SceneObject* parent = o.Parent()) h = (HashPath(*parent, h) ^ static_cast<unsigned char>('/')) * 1099511628211ull;
+    for (char c : o.name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
 void ParticleSystem::SeedIfNeeded() {
     if (seeded_) return;
     seeded_ = true;
@@ -88,7 +99,7 @@ void ParticleSystem::SeedIfNeeded() {
     if (seed != 0) {
         h ^= static_cast<uint64_t>(static_cast<uint32_t>(seed));
     } else {
-        for (char c : gameObject().Path()) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        h = HashPath(gameObject(), h);
     }
     rng_ = h ? h : 0x9E3779B97F4A7C15ull;
 }
@@ -220,6 +231,12 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
     if (worldSpace) return p.position;
     const Transform& t = transform();
     return t.Position() + t.Rotation() * p.position;
+}
+
+void ParticleSystem::OnLoaded() {
+    // Room for every particle the system may hold, taken when the effect is made, so a pooled
+    // one played again emits into memory it already has.
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 1000)));
 }
 
 void ParticleSystem::OnActivate() {

@@ -99,6 +99,7 @@ public:
     /// free; on return it is reduced by this system's live particles.
     void Simulate(float dt, int& budgetLeft);
 
+    void OnLoaded() override;
     void OnActivate() override;
     void OnDeactivate() override;
 

@@ -1,6 +1,7 @@
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/io/Registry.h"
@@ -56,6 +57,14 @@ float TrailRenderer::Length() const {
 void TrailRenderer::Clear() {
     points_.clear();
     hasHead_ = false;
+}
+
+void TrailRenderer::OnLoaded() {
+    // Room for a full trail at up to 120 frames a second, taken when the tracer is made, so a
+    // pooled one switched on records into memory it already has.
+    constexpr double kRecordsPerSecond = 120;
+    const auto full = static_cast<size_t>(std::clamp(std::ceil(time * kRecordsPerSecond), 0.0, 510.0)) + 2;
+    points_.reserve(full);
 }
 
 void TrailRenderer::OnActivate() {

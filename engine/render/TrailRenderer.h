@@ -43,6 +43,7 @@ public:
     /// Records and ages points at game time `now` (called by the render system).
     void Record(double now);
 
+    void OnLoaded() override;
     void OnActivate() override;
     void OnDeactivate() override;
 

@@ -120,13 +120,16 @@ void TweenSystem::AfterRoutines(World& world) {
 
 int TweenSystem::Kill(const SceneObject& object, bool complete) {
     int count = 0;
-    // A completion may add tweens: walk a copy.
-    std::vector<std::shared_ptr<TweenState>> all = tweens_;
-    for (auto& tw : all)
+    // A completion may add tweens (they are not among those killed) and may grow the list, so
+    // each is reached by index and held while it finishes.
+    const size_t n = tweens_.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<TweenState> tw = tweens_[i];
         if (tw->alive && tw->hasTarget && tw->target.Get() == &object) {
             tw->Finish(complete);
             ++count;
         }
+    }
     return count;
 }
 

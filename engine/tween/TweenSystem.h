@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/World.h"
 #include "engine/math/MathTypes.h"
 #include "engine/tween/Ease.h"
@@ -22,8 +23,8 @@ struct TweenState {
     Vec3 fromVec{0.0f}, toVec{0.0f};
     Quat fromRot{1, 0, 0, 0}, toRot{1, 0, 0, 0};
     float fromValue = 0, toValue = 0;
-    std::function<void(float)> onUpdate;
-    std::function<void()> onComplete;
+    SmallFunction<void(float)> onUpdate;
+    SmallFunction<void()> onComplete;
 
     float duration = 0;
     float delay = 0;

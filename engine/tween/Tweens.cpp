@@ -13,8 +13,11 @@ TweenHandle Start(World* world, std::shared_ptr<TweenState> tween) {
     return TweenHandle(tween);
 }
 
+/// A tween's state and its control block in one small block.
+std::shared_ptr<TweenState> NewState() { return std::allocate_shared<TweenState>(small_blocks::Allocator<TweenState>()); }
+
 std::shared_ptr<TweenState> Make(SceneObject& object, TweenState::Kind kind, float duration) {
-    auto tw = std::make_shared<TweenState>();
+    auto tw = NewState();
     tw->kind = kind;
     tw->target = &object;
     tw->hasTarget = true;
@@ -46,7 +49,7 @@ TweenHandle TweenHandle::SetEase(Ease ease) const {
     return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> fn) const {
+TweenHandle TweenHandle::OnComplete(SmallFunction<void()> fn) const {
     if (auto s = Live()) s->onComplete = std::move(fn);
     return *this;
 }
@@ -107,8 +110,8 @@ TweenHandle Tweens::Scale(SceneObject& object, Vec3 to, float duration) {
     return Start(&object.world(), tw);
 }
 
-TweenHandle Tweens::Value(float from, float to, float duration, std::function<void(float)> onUpdate) {
-    auto tw = std::make_shared<TweenState>();
+TweenHandle Tweens::Value(float from, float to, float duration, SmallFunction<void(float)> onUpdate) {
+    auto tw = NewState();
     tw->kind = TweenState::Kind::Value;
     tw->fromValue = from;
     tw->toValue = to;

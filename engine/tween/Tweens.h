@@ -23,7 +23,7 @@ public:
     TweenHandle SetEase(Ease ease) const;
     /// Runs once, after the end value has been applied. Not run when the tween is killed without
     /// completing or its target is destroyed. It may start new tweens, also on the same object.
-    TweenHandle OnComplete(std::function<void()> fn) const;
+    TweenHandle OnComplete(SmallFunction<void()> fn) const;
     /// Follows unscaled time, so timeScale does not slow it.
     TweenHandle SetUnscaled(bool unscaled = true) const;
     /// Ties the tween to `owner`: destroying it ends the tween silently, and Tweens::Kill(owner)
@@ -64,7 +64,7 @@ public:
     static TweenHandle Scale(SceneObject& object, Vec3 to, float duration);
     /// Calls onUpdate with a value from `from` to `to` each frame (in the current world). Use
     /// SetLink when the callback touches an object that may be destroyed first.
-    static TweenHandle Value(float from, float to, float duration, std::function<void(float)> onUpdate);
+    static TweenHandle Value(float from, float to, float duration, SmallFunction<void(float)> onUpdate);
 
     /// Kills every tween of `object` (not of its children). Returns how many.
     static int Kill(SceneObject& object, bool complete = false);

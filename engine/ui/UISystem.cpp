@@ -25,11 +25,10 @@ Text* EnabledText(const SceneObject& o) {
 }
 
 bool HasControl(const SceneObject& o) {
-    for (auto* s : o.GetComponents<Selectable>())
-        if (s->Enabled()) return true;
-    for (auto* e : o.GetComponents<EventTrigger>())
-        if (e->Enabled()) return true;
-    return false;
+    bool found = false;
+    o.ForEachComponent<Selectable>([&](Selectable* s) { found = found || s->Enabled(); });
+    o.ForEachComponent<EventTrigger>([&](EventTrigger* e) { found = found || e->Enabled(); });
+    return found;
 }
 
 bool TakesHits(const SceneObject& o) {
@@ -38,25 +37,31 @@ bool TakesHits(const SceneObject& o) {
     return HasControl(o);
 }
 
-void VisitTree(SceneObject& o, const UIFrame& frame, Canvas& canvas,
-               const std::function<void(SceneObject&, const UIFrame&, Canvas&)>& visit) {
+}  // namespace
+
+template <class Visit>
+void UISystem::VisitTree(SceneObject& o, const UIFrame& frame, Canvas& canvas, Visit& visit) const {
     visit(o, frame, canvas);
     // A copy of the child list, so a visitor that reparents cannot shift the loop.
-    std::vector<SceneObject*> children = o.Children();
-    for (SceneObject* child : children) {
+    ScratchLists<SceneObject*>::Lease children(childLists_);
+    children.list.assign(o.Children().begin(), o.Children().end());
+    for (SceneObject* child : children.list) {
         if (child->IsDestroyed() || !child->ActiveSelf()) continue;
         VisitTree(*child, ChildFrame(frame, *child), canvas, visit);
     }
 }
 
-}  // namespace
-
-void UISystem::Traverse(const Visitor& visit) const {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : world_.FindObjectsOfType<Canvas>())
-        if (RootCanvasOf(c->gameObject()) == c) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-    for (Canvas* c : roots) VisitTree(c->gameObject(), CanvasFrame(*c), *c, visit);
+template <class Visit>
+void UISystem::Traverse(Visit&& visit) const {
+    ScratchLists<Canvas*>::Lease roots(rootLists_);
+    world_.ForEachObjectOfType<Canvas>([&](Canvas* c) {
+        if (RootCanvasOf(c->gameObject()) == c) roots.list.push_back(c);
+    });
+    // Insertion sort: stable, and it needs no buffer (there are only a few root canvases).
+    for (size_t i = 1; i < roots.list.size(); ++i)
+        for (size_t j = i; j > 0 && roots.list[j]->sortOrder < roots.list[j - 1]->sortOrder; --j)
+            std::swap(roots.list[j], roots.list[j - 1]);
+    for (Canvas* c : roots.list) VisitTree(c->gameObject(), CanvasFrame(*c), *c, visit);
 }
 
 UISystem::Hit UISystem::HitAt(Vec2 px) const {
@@ -103,62 +108,76 @@ std::optional<UIPlacement> UISystem::PlacementOf(const SceneObject& object) cons
 
 bool UISystem::IsPointerOverUI(Vec2 px) const { return HitAt(px).element != nullptr; }
 
+UISystem::Press* UISystem::FindPress(int pointerId) {
+    for (Press& p : presses_)
+        if (p.pointerId == pointerId) return &p;
+    return nullptr;
+}
+
+const UISystem::Press* UISystem::FindPress(int pointerId) const {
+    return const_cast<UISystem*>(this)->FindPress(pointerId);
+}
+
 bool UISystem::PressStartedOverUI(int pointerId) const {
-    auto it = presses_.find(pointerId);
-    return it != presses_.end() && it->second.overUI;
+    const Press* press = FindPress(pointerId);
+    return press && press->overUI;
 }
 
 void UISystem::PointerDown(Vec2 px, int pointerId) {
     // A down without the up of the last press (a lost release) lets go of that control first.
-    if (auto old = presses_.find(pointerId); old != presses_.end())
-        if (SceneObject* handler = old->second.handler.Get())
-            for (auto* s : handler->GetComponents<Selectable>()) s->pressed_ = false;
+    if (Press* old = FindPress(pointerId))
+        if (SceneObject* handler = old->handler.Get())
+            handler->ForEachComponent<Selectable>([](Selectable* s) { s->pressed_ = false; });
     Hit hit = HitAt(px);
-    presses_[pointerId] = Press{hit.handler, hit.element != nullptr};
+    Press press{pointerId, hit.handler, hit.element != nullptr};
+    if (Press* old = FindPress(pointerId))
+        *old = press;
+    else
+        presses_.push_back(press);
     if (!hit.handler) return;
-    std::vector<Ref<Selectable>> controls;
-    for (auto* s : hit.handler->GetComponents<Selectable>()) controls.emplace_back(s);
-    std::vector<Ref<EventTrigger>> triggers;
-    for (auto* e : hit.handler->GetComponents<EventTrigger>()) triggers.emplace_back(e);
-    for (auto& ref : controls) {
+    ScratchLists<Ref<Selectable>>::Lease controls(controlLists_);
+    hit.handler->ForEachComponent<Selectable>([&](Selectable* s) { controls.list.emplace_back(s); });
+    ScratchLists<Ref<EventTrigger>>::Lease triggers(triggerLists_);
+    hit.handler->ForEachComponent<EventTrigger>([&](EventTrigger* e) { triggers.list.emplace_back(e); });
+    for (auto& ref : controls.list) {
         Selectable* s = ref.Get();
         if (!s || !s->IsInteractable()) continue;
         s->pressed_ = true;
         s->PointerDownAt(px);
     }
-    for (auto& ref : triggers)
+    for (auto& ref : triggers.list)
         if (EventTrigger* e = ref.Get(); e && e->IsActiveAndEnabled()) e->pointerDown.Invoke();
 }
 
 void UISystem::PointerMove(Vec2 px, int pointerId) {
-    auto it = presses_.find(pointerId);
-    if (it == presses_.end()) return;
-    SceneObject* handler = it->second.handler.Get();
+    Press* press = FindPress(pointerId);
+    SceneObject* handler = press ? press->handler.Get() : nullptr;
     if (!handler) return;
-    for (auto* s : handler->GetComponents<Selectable>())
+    handler->ForEachComponent<Selectable>([&](Selectable* s) {
         if (s->pressed_ && s->IsInteractable()) s->PointerMoveTo(px);
+    });
 }
 
 void UISystem::PointerUp(Vec2 px, int pointerId) {
-    auto it = presses_.find(pointerId);
-    if (it == presses_.end()) return;
-    Ref<SceneObject> handlerRef = it->second.handler;
-    presses_.erase(it);
+    Press* press = FindPress(pointerId);
+    if (!press) return;
+    Ref<SceneObject> handlerRef = press->handler;
+    presses_.erase(presses_.begin() + (press - presses_.data()));
     SceneObject* handler = handlerRef.Get();
     if (!handler) return;
     bool over = HitAt(px).handler == handler;
-    std::vector<Ref<Selectable>> pressed;
-    for (auto* s : handler->GetComponents<Selectable>()) {
-        if (s->pressed_) pressed.emplace_back(s);
+    ScratchLists<Ref<Selectable>>::Lease pressed(controlLists_);
+    handler->ForEachComponent<Selectable>([&](Selectable* s) {
+        if (s->pressed_) pressed.list.emplace_back(s);
         s->pressed_ = false;
-    }
-    std::vector<Ref<EventTrigger>> triggers;
-    for (auto* e : handler->GetComponents<EventTrigger>()) triggers.emplace_back(e);
+    });
+    ScratchLists<Ref<EventTrigger>>::Lease triggers(triggerLists_);
+    handler->ForEachComponent<EventTrigger>([&](EventTrigger* e) { triggers.list.emplace_back(e); });
     // The release comes before the click, as a pointer-up handler expects.
-    for (auto& ref : triggers)
+    for (auto& ref : triggers.list)
         if (EventTrigger* e = ref.Get(); e && e->IsActiveAndEnabled()) e->pointerUp.Invoke();
     if (!over) return;
-    for (auto& ref : pressed)
+    for (auto& ref : pressed.list)
         if (Selectable* s = ref.Get(); s && s->IsInteractable()) s->Submit();
 }
 

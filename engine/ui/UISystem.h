@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/ScratchLists.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 
 namespace parapet {
 
 class Canvas;
+class EventTrigger;
+class Selectable;
 class Image;
 class Text;
 
@@ -48,7 +51,7 @@ struct UIPlacement {
 /// toggle flips). An EventTrigger hears the down and the matching up wherever the pointer is.
 class UISystem : public WorldSystem {
 public:
-    explicit UISystem(World& world) : world_(world) {}
+    explicit UISystem(World& world) : world_(world) { presses_.reserve(4); }
 
     void PointerDown(Vec2 px, int pointerId = 0);
     void PointerMove(Vec2 px, int pointerId = 0);
@@ -83,15 +86,26 @@ private:
         SceneObject* handler = nullptr;
     };
     struct Press {
+        int pointerId = 0;
         Ref<SceneObject> handler;
         bool overUI = false;
     };
-    using Visitor = std::function<void(SceneObject&, const UIFrame&, Canvas&)>;
-    void Traverse(const Visitor& visit) const;
+    /// Calls `visit(object, frame, canvas)` for every active UI object, canvases by sort order,
+    /// parents before children.
+    template <class Visit>
+    void Traverse(Visit&& visit) const;
+    template <class Visit>
+    void VisitTree(SceneObject& o, const UIFrame& frame, Canvas& canvas, Visit& visit) const;
     Hit HitAt(Vec2 px) const;
+    Press* FindPress(int pointerId);
+    const Press* FindPress(int pointerId) const;
 
     World& world_;
-    std::map<int, Press> presses_;
+    std::vector<Press> presses_;  ///< one a pointer held down; a few at most
+    mutable ScratchLists<SceneObject*> childLists_;
+    mutable ScratchLists<Canvas*> rootLists_;
+    ScratchLists<Ref<Selectable>> controlLists_;
+    ScratchLists<Ref<EventTrigger>> triggerLists_;
 };
 
 }  // namespace parapet

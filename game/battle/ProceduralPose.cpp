@@ -143,6 +143,12 @@ Ref<SceneObject> ProceduralPose::PartRef(int part) const {
     }
 }
 
+void ProceduralPose::OnLoaded() {
+    // The lists' memory is taken when the soldier is made, not when it joins the battle.
+    for (int k = 0; k < kListCount; ++k) seen_[k].reserve((this->*kLists[k]).size());
+    bodies_.reserve(kPartCount);
+}
+
 void ProceduralPose::OnFirstFrame() {
     if (!animator) animator = gameObject().GetComponent<Animator>();
     // Nothing seen yet: triggers set and bools turned on before the first look count as news.

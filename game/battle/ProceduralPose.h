@@ -88,6 +88,7 @@ public:
     bool followMotion = true;
     float stillSpeed = 0.1f;
 
+    void OnLoaded() override;
     void OnFirstFrame() override;
     void OnLateFrame() override;
 

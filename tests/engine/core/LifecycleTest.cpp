@@ -68,6 +68,37 @@ TEST(Lifecycle, InactiveParentHoldsBackCreationUntilActivated) {
     EXPECT_EQ(events, (std::vector<std::string>{"c.create", "c.activate", "c.deactivate", "c.activate"}));
 }
 
+class LoadProbe : public Probe {
+public:
+    using Probe::Probe;
+    void OnLoaded() override { events.push_back(id + ".loaded"); }
+};
+
+TEST(Lifecycle, ABatchEndsWithTheLoadedStepForActiveAndInactiveObjectsAlike) {
+    events.clear();
+    World world;
+    world.BeginBatch();
+    SceneObject* shown = world.CreateObject("shown");
+    shown->AddComponent<LoadProbe>("a");
+    SceneObject* pooled = world.CreateObject("pooled");
+    pooled->SetActive(false);
+    pooled->AddComponent<LoadProbe>("b");
+    EXPECT_TRUE(events.empty()) << "nothing runs while the batch is open";
+    world.EndBatch();
+    EXPECT_EQ(events, (std::vector<std::string>{"a.loaded", "b.loaded", "a.create", "a.activate"}));
+
+    events.clear();
+    pooled->SetActive(true);
+    pooled->SetActive(false);
+    pooled->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"b.create", "b.activate", "b.deactivate", "b.activate"}))
+        << "the loaded step runs once, not again on activation";
+
+    events.clear();
+    world.CreateObject("code")->AddComponent<LoadProbe>("c");
+    EXPECT_EQ(events, (std::vector<std::string>{"c.create", "c.activate"})) << "outside a document there is none";
+}
+
 TEST(Lifecycle, ObjectAddedDuringAPassRunsOnTheNextPass) {
     events.clear();
     World world;

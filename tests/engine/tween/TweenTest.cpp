@@ -119,6 +119,27 @@ TEST_F(TweenTest, KillByObjectEndsAllItsTweensOnly) {
     EXPECT_EQ(tweens->ActiveCount(), 1);
 }
 
+TEST_F(TweenTest, KillingWithCompletionSparesTweensTheCompletionsStart) {
+    int restarted = 0;
+    std::vector<TweenHandle> ended;
+    // Enough completions that each starts a tween and the list must grow while Kill walks it.
+    for (int i = 0; i < 40; ++i)
+        ended.push_back(Tweens::Move(*box, {10, 0, 0}, 1.0f).OnComplete([&] {
+            ++restarted;
+            Tweens::Scale(*box, {2, 2, 2}, 1.0f);
+        }));
+    EXPECT_EQ(Tweens::Kill(*box, true), 40);
+    EXPECT_EQ(restarted, 40);
+    EXPECT_EQ(tweens->ActiveCount(), 40) << "the tweens the completions started live on";
+    Frames(1);
+    for (int i = 0; i < 40; ++i) Tweens::Move(*box, {0, 0, 0}, 1.0f);  // may reuse freed memory
+    for (const TweenHandle& h : ended) {
+        EXPECT_FALSE(h.IsActive());
+        h.Kill();  // an old handle reaches nothing new
+    }
+    EXPECT_EQ(tweens->ActiveCount(), 80);
+}
+
 TEST_F(TweenTest, TimeScaleStretchesGameTimeTweensOnly) {
     SceneObject* ui = world.CreateObject("Ui");
     world.clock.timeScale = 0.5f;

@@ -1,0 +1,95 @@
+#include "engine/core/SmallBlocks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "engine/core/ScratchLists.h"
+
+namespace parapet {
+namespace {
+
+bool AlignedTo16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
+
+TEST(SmallBlocks, AGivenBlockIsTakenAgainForItsClassAndLargeOnesGoToTheHeap) {
+    void* a = small_blocks::Take(40);
+    ASSERT_TRUE(AlignedTo16(a));
+    std::memset(a, 0xCD, 40);
+    small_blocks::Give(a, 40);
+    void* b = small_blocks::Take(48);  // the same 16-byte class
+    EXPECT_EQ(b, a);
+    void* c = small_blocks::Take(48);
+    EXPECT_NE(c, b);
+    void* other = small_blocks::Take(64);  // the next class has lists of its own
+    EXPECT_NE(other, a);
+
+    void* big = small_blocks::Take(small_blocks::kLargest + 1);
+    ASSERT_TRUE(AlignedTo16(big));
+    std::memset(big, 0, small_blocks::kLargest + 1);
+    for (void* p : {b, c}) small_blocks::Give(p, 48);
+    small_blocks::Give(other, 64);
+    small_blocks::Give(big, small_blocks::kLargest + 1);
+    small_blocks::Give(nullptr, 16);
+}
+
+TEST(SmallBlocks, ABlockGivenBackOnAnotherThreadJoinsThatThreadsLists) {
+    void* a = small_blocks::Take(100);
+    void* seenThere = nullptr;
+    std::thread([&] {
+        small_blocks::Give(a, 100);
+        seenThere = small_blocks::Take(100);
+        small_blocks::Give(seenThere, 100);  // freed with the thread's lists when it ends
+    }).join();
+    EXPECT_EQ(seenThere, a) << "the other thread handed out the block it was given";
+}
+
+TEST(SmallFunction, CallsItsTargetMovesItAndEndsItExactlyOnce) {
+    auto life = std::make_shared<int>(5);
+    std::weak_ptr<int> watch = life;
+    SmallFunction<int(int)> f = [life = std::move(life), big = std::array<char, 40>{}](int x) { return *life + x + big[0]; };
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f(2), 7);
+
+    SmallFunction<int(int)> g = std::move(f);
+    EXPECT_FALSE(f);
+    EXPECT_EQ(g(1), 6);
+    EXPECT_FALSE(watch.expired());
+    g = nullptr;
+    EXPECT_TRUE(watch.expired()) << "dropping the function ends what it captured";
+
+    auto owned = std::make_unique<int>(3);  // a move-only capture
+    SmallFunction<int()> h = [p = std::move(owned)] { return *p; };
+    EXPECT_EQ(h(), 3);
+
+    int (*none)() = nullptr;
+    EXPECT_FALSE(SmallFunction<int()>(none));
+    EXPECT_FALSE(SmallFunction<void()>(nullptr));
+}
+
+TEST(ScratchLists, ALeaseTakenWhileAnotherIsHeldGetsAListOfItsOwn) {
+    ScratchLists<int> lists;
+    const std::vector<int>* first = nullptr;
+    {
+        ScratchLists<int>::Lease outer(lists);
+        outer.list = {1, 2, 3};
+        first = &outer.list;
+        {
+            ScratchLists<int>::Lease inner(lists);
+            EXPECT_NE(&inner.list, first);
+            EXPECT_TRUE(inner.list.empty());
+            inner.list.push_back(9);
+        }
+        EXPECT_EQ(outer.list, (std::vector<int>{1, 2, 3})) << "the nested lease left the outer list alone";
+    }
+    ScratchLists<int>::Lease again(lists);
+    EXPECT_EQ(&again.list, first) << "the list is kept for the next lease";
+    EXPECT_TRUE(again.list.empty());
+    EXPECT_GE(again.list.capacity(), 3u);
+}
+
+}  // namespace
+}  // namespace parapet
