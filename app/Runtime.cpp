@@ -288,10 +288,11 @@ void Runtime::ShowStoreNotice() {
 }
 
 void Runtime::WireTrace() {
-    analyticsListener_ = platform_->Outside().analytics.Recorder().AddListener([this](const AnalyticsRecord& r) {
-        if (!trace_.Active()) return;
-        trace_.Record("analytics", {{"service", r.service}, {"name", r.name}, {"params", r.params}});
-    });
+    // Analytics builds a record only for a listener, so without a trace there is none.
+    if (trace_.Active())
+        analyticsListener_ = platform_->Outside().analytics.Recorder().AddListener([this](const AnalyticsRecord& r) {
+            trace_.Record("analytics", {{"service", r.service}, {"name", r.name}, {"params", r.params}});
+        });
     vibrationListener_ = platform_->Outside().vibration.AddListener([this](const VibrationRecord& v) {
         if (!trace_.Active()) return;
         trace_.Record("vibrate", {{"ms", v.ms}});
@@ -306,7 +307,8 @@ void Runtime::WireTrace() {
         }
     });
     preferences_->Store().SetListener([this](const SettingsChange& c) {
-        if (c.kind == SettingsChange::Kind::Int) trace_.Record("preference", {{"key", c.key}, {"value", c.intValue}});
+        if (trace_.Active() && c.kind == SettingsChange::Kind::Int)
+            trace_.Record("preference", {{"key", c.key}, {"value", c.intValue}});
     });
     world_->Scenes().AddLoadedListener([this](int index) { trace_.Record("scene", {{"index", index}}); });
 }
@@ -317,7 +319,7 @@ void Runtime::Frame(double seconds) {
     // Slow motion (the kill camera) shows in the trace as each change of the time scale.
     if (world_->clock.timeScale != tracedTimeScale_) {
         tracedTimeScale_ = world_->clock.timeScale;
-        trace_.Record("timescale", {{"value", FloatJson(tracedTimeScale_)}});
+        if (trace_.Active()) trace_.Record("timescale", {{"value", FloatJson(tracedTimeScale_)}});
     }
     // The quality level shows as each change of what it asks of the renderer.
     const QualityLevels& quality = QualityLevels::Current();

@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/services/AnalyticsRecord.h"
@@ -21,6 +23,9 @@ public:
     explicit AnalyticsRecorder(const std::filesystem::path& stateDir);
 
     void Record(AnalyticsRecord record);
+    /// The same for a call without parameters. With no listener and capture off nothing but the
+    /// line is made, so a frequent event asks nothing of the heap.
+    void Record(std::string_view service, std::string_view name);
 
     /// Adds a listener; returns an id for RemoveListener. A listener may remove itself.
     int AddListener(Listener listener);
@@ -38,8 +43,14 @@ public:
     const std::filesystem::path& Folder() const { return writer_.Folder(); }
 
 private:
+    void Write(std::string_view service, std::string_view name, const nlohmann::json& params);
+    void Notify(const AnalyticsRecord& record);
+
     AnalyticsWriter writer_;
-    std::map<int, Listener> listeners_;
+    std::string line_;  ///< the line being written, kept for its memory
+    std::vector<std::pair<int, Listener>> listeners_;  ///< by id; id 0 marks one removed meanwhile
+    std::vector<std::pair<int, Listener>> added_;      ///< added while listeners were being called
+    int notifying_ = 0;
     int nextListenerId_ = 1;
     bool capture_ = false;
     std::vector<AnalyticsRecord> captured_;

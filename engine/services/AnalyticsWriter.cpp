@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
@@ -30,11 +32,14 @@ AnalyticsWriter::~AnalyticsWriter() {
     thread_.join();
 }
 
-void AnalyticsWriter::Append(const std::string& service, std::string line) {
+void AnalyticsWriter::Append(std::string_view service, std::string_view line) {
     if (!writable_) return;
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({service, std::move(line)});
+        if (queued_ == queue_.size()) queue_.emplace_back();
+        Line& slot = queue_[queued_++];
+        slot.service.assign(service);
+        slot.text.assign(line);
         ++queuedCount_;
     }
     wake_.notify_one();
@@ -50,21 +55,23 @@ void AnalyticsWriter::Flush() {
 void AnalyticsWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty() && stopping_) return;
-        std::deque<Line> batch;
-        batch.swap(queue_);
+        wake_.wait(lock, [&] { return stopping_ || queued_ > 0; });
+        if (queued_ == 0 && stopping_) return;
+        // The two lists trade places, each keeping its lines' memory for later batches.
+        batch_.swap(queue_);
+        batchSize_ = std::exchange(queued_, 0);
         lock.unlock();
-        WriteBatch(batch);
+        WriteBatch();
         lock.lock();
-        writtenCount_ += batch.size();
+        writtenCount_ += batchSize_;
         written_.notify_all();
     }
 }
 
-void AnalyticsWriter::WriteBatch(std::deque<Line>& batch) {
-    std::map<std::string, std::ofstream*> touched;
-    for (const Line& line : batch) {
+void AnalyticsWriter::WriteBatch() {
+    touched_.clear();
+    for (std::size_t i = 0; i < batchSize_; ++i) {
+        const Line& line = batch_[i];
         auto it = files_.find(line.service);
         if (it == files_.end()) {
             const auto path = folder_ / (line.service + ".jsonl");
@@ -74,11 +81,13 @@ void AnalyticsWriter::WriteBatch(std::deque<Line>& batch) {
         std::ofstream& file = it->second;
         if (!file) continue;
         file << line.text << '\n';
-        touched[line.service] = &file;
+        if (std::find_if(touched_.begin(), touched_.end(), [&](auto& t) { return t.second == &file; }) == touched_.end())
+            touched_.emplace_back(&it->first, &file);
     }
-    for (auto& [service, file] : touched) {
+    // In the order the services were first seen in the batch (a handful at most).
+    for (auto& [service, file] : touched_) {
         file->flush();
-        if (!*file) ReportFailure(fmt::format("cannot write {}.jsonl", service));
+        if (!*file) ReportFailure(fmt::format("cannot write {}.jsonl", *service));
     }
 }
 

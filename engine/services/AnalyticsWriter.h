@@ -1,13 +1,15 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace parapet {
 
@@ -23,8 +25,9 @@ public:
     AnalyticsWriter(const AnalyticsWriter&) = delete;
     AnalyticsWriter& operator=(const AnalyticsWriter&) = delete;
 
-    /// Queues one line (without its newline) for `<service>.jsonl`. Never blocks on I/O.
-    void Append(const std::string& service, std::string line);
+    /// Queues one line (without its newline) for `<service>.jsonl`. Never blocks on I/O. The
+    /// queue keeps its lines' memory between batches, so a steady stream asks nothing of the heap.
+    void Append(std::string_view service, std::string_view line);
     /// Blocks until every line queued before this call is written and flushed to the OS.
     void Flush();
     /// False when the folder could not be created; lines are then dropped.
@@ -37,7 +40,7 @@ private:
         std::string text;
     };
     void Run();
-    void WriteBatch(std::deque<Line>& batch);
+    void WriteBatch();
     void ReportFailure(const std::string& what);
 
     std::filesystem::path folder_;
@@ -45,13 +48,17 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable written_;
-    std::deque<Line> queue_;
+    std::vector<Line> queue_;  ///< the first queued_ are waiting; the rest are kept for reuse
+    std::size_t queued_ = 0;
     std::uint64_t queuedCount_ = 0;
     std::uint64_t writtenCount_ = 0;
     bool stopping_ = false;
     bool failureReported_ = false;
     // Owned by the writer thread only.
-    std::map<std::string, std::ofstream> files_;
+    std::vector<Line> batch_;  ///< swapped with queue_; its first batchSize_ lines are written
+    std::size_t batchSize_ = 0;
+    std::vector<std::pair<const std::string*, std::ofstream*>> touched_;
+    std::map<std::string, std::ofstream, std::less<>> files_;
     std::thread thread_;
 };
 

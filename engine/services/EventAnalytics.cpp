@@ -25,7 +25,7 @@ void EventAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
     recorder_.Record({kService, "collection_enabled", {{"enabled", enabled}}});
 }
 
-void EventAnalytics::LogEvent(const std::string& name) { recorder_.Record({kService, name}); }
+void EventAnalytics::LogEvent(const std::string& name) { recorder_.Record(kService, name); }
 
 void EventAnalytics::LogEvent(const std::string& name, const std::string& paramName, const std::string& paramValue) {
     recorder_.Record({kService, name, {{paramName, paramValue}}});

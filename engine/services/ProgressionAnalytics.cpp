@@ -13,13 +13,13 @@ const char* ProgressionStatusName(ProgressionStatus status) {
 
 void ProgressionAnalytics::Initialize() {
     initialized_ = true;
-    recorder_.Record({kService, "initialize"});
+    recorder_.Record(kService, "initialize");
 }
 
 void ProgressionAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& progression) {
     recorder_.Record({kService, progression, {{"status", ProgressionStatusName(status)}}});
 }
 
-void ProgressionAnalytics::AddDesignEvent(const std::string& name) { recorder_.Record({kService, name}); }
+void ProgressionAnalytics::AddDesignEvent(const std::string& name) { recorder_.Record(kService, name); }
 
 }  // namespace parapet

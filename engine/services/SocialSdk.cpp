@@ -6,11 +6,11 @@ namespace parapet {
 
 void SocialSdk::Init(InitCallback onInit, HideCallback) {
     if (!initFails_) initialized_ = true;
-    recorder_.Record({kService, "init"});
+    recorder_.Record(kService, "init");
     if (onInit) MainThreadQueue::Get().Post(std::move(onInit));
 }
 
-void SocialSdk::ActivateApp() { recorder_.Record({kService, "activate_app"}); }
+void SocialSdk::ActivateApp() { recorder_.Record(kService, "activate_app"); }
 
 void SocialSdk::LogAppEvent(const std::string& name, std::optional<double> valueToSum,
                             const std::map<std::string, std::string>& params) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -129,11 +130,42 @@ TEST_F(AnalyticsTest, RemovedListenerHearsNothingAndAListenerMayRemoveItself) {
     });
     hub.Recorder().AddListener([&](const AnalyticsRecord&) { ++steadyCalls; });
     hub.Recorder().RemoveListener(removed);
+    int lateCalls = 0;
+    bool addedOne = false;
+    hub.Recorder().AddListener([&](const AnalyticsRecord&) {
+        if (std::exchange(addedOne, true)) return;
+        hub.Recorder().AddListener([&](const AnalyticsRecord&) { ++lateCalls; });
+    });
     hub.Events().LogEvent("a");
+    EXPECT_EQ(lateCalls, 0) << "a listener added during a call hears the next record";
     hub.Events().LogEvent("b");
     EXPECT_EQ(removedCalls, 0);
     EXPECT_EQ(selfRemovingCalls, 1);
     EXPECT_EQ(steadyCalls, 2);
+    EXPECT_EQ(lateCalls, 1);
+}
+
+TEST_F(AnalyticsTest, EveryNameIsWrittenAsValidJsonWhateverItHolds) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Fire", "Fire"},
+        {"say \"hi\"", "say \"hi\""},
+        {"back\\slash", "back\\slash"},
+        {"new\nline\t\x01", "new\nline\t\x01"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"bad\xff", "bad\xef\xbf\xbd"},  // an invalid byte becomes the replacement character
+    };
+    {
+        AnalyticsHub hub(folder.Path());
+        for (const auto& [name, expected] : cases) hub.Events().LogEvent(name);
+    }
+    std::istringstream text(ReadText(folder.Path() / "analytics" / "event.jsonl"));
+    std::string line;
+    for (const auto& [name, expected] : cases) {
+        ASSERT_TRUE(std::getline(text, line));
+        json record = json::parse(line);
+        EXPECT_EQ(record, (json{{"service", "event"}, {"name", expected}, {"params", json::object()}})) << line;
+        EXPECT_EQ(line.rfind(R"({"service":"event","name":)", 0), 0u) << "service, name, params in that order";
+    }
 }
 
 TEST_F(AnalyticsTest, UnwritableFolderLogsOneErrorAndKeepsWorkingInMemory) {
