@@ -1,7 +1,6 @@
 #include "engine/services/AssetCatalogue.h"
 
 #include <fmt/format.h>
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -11,6 +10,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/services/AssetKey.h"
 #include "engine/services/DownloadCache.h"
+#include "engine/services/HttpGet.h"
 
 namespace parapet {
 namespace {
@@ -159,26 +159,20 @@ AssetLoadResult AssetCatalogue::LoadRemote(const std::string& key) const {
         if (auto cached = cache_->Read(key); cached && nlohmann::json::accept(*cached))
             return Success(key, std::move(*cached), AssetSource::Cache);
     }
-    httplib::Client client(host_, port_);
-    client.set_connection_timeout(kConnectTimeoutSeconds, 0);
-    client.set_read_timeout(kReadTimeoutSeconds, 0);
-    client.set_write_timeout(kReadTimeoutSeconds, 0);
-    const std::string path = basePath_ + "/" + key + ".json";
-    std::string body;
-    bool tooLarge = false;
-    auto response = client.Get(path, [&](const char* data, std::size_t length) {
-        if (body.size() + length > kMaxDocumentBytes) {
-            tooLarge = true;
-            return false;
-        }
-        body.append(data, length);
-        return true;
-    });
-    if (tooLarge) return Failure(key, fmt::format("{} is larger than {} bytes", path, kMaxDocumentBytes));
-    if (!response)
-        return Failure(key, fmt::format("cannot fetch {} from {}:{} ({})", path, host_, port_, httplib::to_string(response.error())));
-    if (response->status != 200)
-        return Failure(key, fmt::format("the catalogue answered {} for {}", response->status, path));
+    HttpRequest request;
+    request.host = host_;
+    request.port = port_;
+    request.path = basePath_ + "/" + key + ".json";
+    request.connectTimeoutSeconds = kConnectTimeoutSeconds;
+    request.readTimeoutSeconds = kReadTimeoutSeconds;
+    request.maxBodyBytes = kMaxDocumentBytes;
+    HttpReply reply = HttpGet(request);
+    const std::string& path = request.path;
+    if (reply.tooLarge) return Failure(key, fmt::format("{} is larger than {} bytes", path, kMaxDocumentBytes));
+    if (reply.status == 0)
+        return Failure(key, fmt::format("cannot fetch {} from {}:{} ({})", path, host_, port_, reply.error));
+    if (reply.status != 200) return Failure(key, fmt::format("the catalogue answered {} for {}", reply.status, path));
+    std::string body = std::move(reply.body);
     if (!nlohmann::json::accept(body)) return Failure(key, fmt::format("{} is not a JSON document", path));
     // A cache that cannot be written only costs a download next time.
     if (cache_) cache_->Store(key, body);

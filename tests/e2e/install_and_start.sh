@@ -14,6 +14,8 @@ for f in bin/parapet share/parapet/content/scenes/build.json share/applications/
   [ -f "$prefix/$f" ] || fail "the install has no $f"
 done
 [ -x "$prefix/bin/parapet" ] || fail "bin/parapet is not executable"
+# The HTTP module, which the game loads on its first download, sits in the library folder.
+[ -n "$(find "$prefix" -path '*/parapet/parapet_http.so' -type f)" ] || fail "the install has no HTTP module"
 for size in 48 64 128 256; do
   png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
   [ -f "$png" ] || fail "the install has no ${size}x${size} icon"
