@@ -1,6 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/SqliteMemory.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/chrono.h>
@@ -455,6 +456,7 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
+    UseSqliteFreeLists();
     impl_->file = file;
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -487,6 +489,7 @@ SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl
 }
 
 SettingsStore SettingsStore::OpenInMemory() {
+    UseSqliteFreeLists();
     auto impl = std::make_unique<Impl>();
     impl->OpenMemory();
     return SettingsStore(std::move(impl));
