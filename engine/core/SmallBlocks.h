@@ -7,19 +7,14 @@
 
 namespace parapet {
 
-/// Free lists of small blocks, one set per thread, for what a frame makes and ends many times a
-/// second (routine frames, tweens, their callbacks): a block given back is handed out again for
-/// the next request of its size class instead of going to the heap. Blocks up to kLargest bytes
-/// are pooled, in 16-byte classes, 16-aligned; larger ones go to the heap. A block may be given
-/// back on another thread than the one that took it; it then joins that thread's lists. A
-/// thread's lists are freed when the thread ends.
+/// Memory for what a frame makes and ends many times a second (routine frames, tweens, their
+/// callbacks), from one process-wide FreeLists heap: a block given back is handed out again for
+/// the next request of its size class instead of going to the heap. Any thread may take and give.
 namespace small_blocks {
-
-inline constexpr std::size_t kLargest = 1024;
 
 /// A block of at least `size` bytes, 16-aligned. Throws std::bad_alloc like operator new.
 void* Take(std::size_t size);
-/// Gives back a block from Take; `size` must be the size it was taken with.
+/// Gives back a block from Take (`size` is the size it was taken with; the block knows it too).
 void Give(void* block, std::size_t size) noexcept;
 
 /// A standard allocator over the lists, for std::allocate_shared and containers.

@@ -1,6 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/SqliteMemory.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/chrono.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -37,6 +39,7 @@ constexpr const char* kUpsert =
     " type = excluded.type, int_value = excluded.int_value, text_value = excluded.text_value";
 constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM settings";
+constexpr const char* kReadVersion = "PRAGMA user_version";
 
 constexpr int kBusyTimeoutMs = 2000;
 /// The background thread checkpoints this often while there are writes it has not copied yet.
@@ -189,6 +192,7 @@ struct SettingsStore::Impl {
     std::unique_ptr<SQLite::Statement> upsert;
     std::unique_ptr<SQLite::Statement> remove;
     std::unique_ptr<SQLite::Statement> removeAll;
+    std::unique_ptr<SQLite::Statement> readVersion;
 
     std::unique_ptr<SQLite::Database> checkpointDb;
     std::thread checkpointThread;
@@ -215,6 +219,7 @@ struct SettingsStore::Impl {
     }
 
     void Close() {
+        readVersion.reset();
         removeAll.reset();
         remove.reset();
         upsert.reset();
@@ -228,6 +233,7 @@ struct SettingsStore::Impl {
         upsert = std::make_unique<SQLite::Statement>(*db, kUpsert);
         remove = std::make_unique<SQLite::Statement>(*db, kDelete);
         removeAll = std::make_unique<SQLite::Statement>(*db, kDeleteAll);
+        readVersion = std::make_unique<SQLite::Statement>(*db, kReadVersion);
     }
 
     OpenResult OpenFile(std::string& error) {
@@ -264,7 +270,7 @@ struct SettingsStore::Impl {
             db->exec("PRAGMA synchronous=NORMAL");
             db->exec("PRAGMA wal_autocheckpoint=0");
             try {
-                StartLog(*db);
+                StartLog();
             } catch (const SQLite::Exception&) {
                 // Another process holds the write lock; the first write starts the log instead.
             }
@@ -297,11 +303,19 @@ struct SettingsStore::Impl {
     /// open and, after a checkpoint, on the background thread, rewriting the schema's version
     /// number unchanged, so that the game's own writes only ever append to the log. It goes
     /// through the main connection, whose cached pages a write of another connection would
-    /// throw away (the next read or write then pays for reading them again).
-    static void StartLog(SQLite::Database& connection) {
-        SQLite::Transaction transaction(connection, SQLite::TransactionBehavior::IMMEDIATE);
-        int version = connection.execAndGet("PRAGMA user_version").getInt();
-        connection.exec(fmt::format("PRAGMA user_version={}", version));
+    /// throw away (the next read or write then pays for reading them again). The version is read
+    /// through a kept statement and the SQL written on the stack, so that the background thread's
+    /// rounds make no allocation outside SQLite's free lists.
+    void StartLog() {
+        SQLite::Transaction transaction(*db, SQLite::TransactionBehavior::IMMEDIATE);
+        int version = 0;
+        {
+            StatementUse use(*readVersion);
+            if (use->executeStep()) version = use->getColumn(0).getInt();
+        }
+        char sql[48];
+        std::snprintf(sql, sizeof sql, "PRAGMA user_version=%d", version);
+        db->exec(sql);
         transaction.commit();
     }
 
@@ -376,7 +390,7 @@ struct SettingsStore::Impl {
         if (logFrames <= 0 || copiedFrames != logFrames) return {};
         try {
             std::lock_guard write(writeMutex);
-            StartLog(*db);
+            StartLog();
         } catch (const std::exception&) {
             // The game's next write starts the log itself, a little slower.
         }
@@ -455,6 +469,7 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl>()) {
+    UseSqliteFreeLists();
     impl_->file = file;
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -487,6 +502,7 @@ SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl
 }
 
 SettingsStore SettingsStore::OpenInMemory() {
+    UseSqliteFreeLists();
     auto impl = std::make_unique<Impl>();
     impl->OpenMemory();
     return SettingsStore(std::move(impl));

@@ -3,49 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <memory>
-#include <thread>
 
 #include "engine/core/ScratchLists.h"
 
 namespace parapet {
 namespace {
-
-bool AlignedTo16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0; }
-
-TEST(SmallBlocks, AGivenBlockIsTakenAgainForItsClassAndLargeOnesGoToTheHeap) {
-    void* a = small_blocks::Take(40);
-    ASSERT_TRUE(AlignedTo16(a));
-    std::memset(a, 0xCD, 40);
-    small_blocks::Give(a, 40);
-    void* b = small_blocks::Take(48);  // the same 16-byte class
-    EXPECT_EQ(b, a);
-    void* c = small_blocks::Take(48);
-    EXPECT_NE(c, b);
-    void* other = small_blocks::Take(64);  // the next class has lists of its own
-    EXPECT_NE(other, a);
-
-    void* big = small_blocks::Take(small_blocks::kLargest + 1);
-    ASSERT_TRUE(AlignedTo16(big));
-    std::memset(big, 0, small_blocks::kLargest + 1);
-    for (void* p : {b, c}) small_blocks::Give(p, 48);
-    small_blocks::Give(other, 64);
-    small_blocks::Give(big, small_blocks::kLargest + 1);
-    small_blocks::Give(nullptr, 16);
-}
-
-TEST(SmallBlocks, ABlockGivenBackOnAnotherThreadJoinsThatThreadsLists) {
-    void* a = small_blocks::Take(100);
-    void* seenThere = nullptr;
-    std::thread([&] {
-        small_blocks::Give(a, 100);
-        seenThere = small_blocks::Take(100);
-        small_blocks::Give(seenThere, 100);  // freed with the thread's lists when it ends
-    }).join();
-    EXPECT_EQ(seenThere, a) << "the other thread handed out the block it was given";
-}
 
 TEST(SmallFunction, CallsItsTargetMovesItAndEndsItExactlyOnce) {
     auto life = std::make_shared<int>(5);

@@ -68,6 +68,7 @@ struct OperationCase {
 TEST(SettingsStoreTest, OperationsRoundTripThroughReopen) {
     const std::string sqlKey = "coin'); DELETE FROM settings; --";
     const std::string nulText("a\0b", 3);
+    const std::string longText(200000, 'x');
     const std::vector<OperationCase> cases = {
         {"absent key", "coin", [](SettingsStore&) {}, {0, 7, "", false}},
         {"int", "coin", [](SettingsStore& s) { s.SetInt("coin", 500); }, {500, 500, "", true}},
@@ -82,6 +83,8 @@ TEST(SettingsStoreTest, OperationsRoundTripThroughReopen) {
          {0, 7, "", true}},
         {"string with a NUL byte", "blob", [&](SettingsStore& s) { s.SetString("blob", nulText); },
          {0, 7, nulText, true}},
+        {"string longer than any listed block", "long", [&](SettingsStore& s) { s.SetString("long", longText); },
+         {0, 7, longText, true}},
         {"string of digits stays a string", "n", [](SettingsStore& s) { s.SetString("n", "42"); },
          {0, 7, "42", true}},
         {"int replaced by string", "GunType", [](SettingsStore& s) { s.SetInt("GunType", 3); s.SetString("GunType", "x"); },
