@@ -35,6 +35,17 @@ void* BulletLayoutAlloc(std::size_t size, int alignment) {
     return payload;
 }
 
+/// A block of size class `cls` from the heap, marked as a free-list block.
+void* NewBlock(std::size_t cls) {
+    // malloc's blocks are 16-aligned here, so a 16-byte header keeps the payload aligned.
+    char* raw = static_cast<char*>(std::malloc(kHeader + cls * kGrain));
+    if (!raw) return nullptr;
+    char* payload = raw + kHeader;
+    reinterpret_cast<std::size_t*>(payload)[-2] = cls;
+    reinterpret_cast<void**>(payload)[-1] = &gMarker;
+    return payload;
+}
+
 void* Alloc(std::size_t size, int alignment) {
     const std::size_t cls = (size + kGrain - 1) / kGrain;  // 1 .. kClasses
     if (alignment > static_cast<int>(kGrain) || cls == 0 || cls > kClasses) return BulletLayoutAlloc(size, alignment);
@@ -45,13 +56,13 @@ void* Alloc(std::size_t size, int alignment) {
             return b;
         }
     }
-    // malloc's blocks are 16-aligned here, so a 16-byte header keeps the payload aligned.
-    char* raw = static_cast<char*>(std::malloc(kHeader + cls * kGrain));
-    if (!raw) return nullptr;
-    char* payload = raw + kHeader;
-    reinterpret_cast<std::size_t*>(payload)[-2] = cls;
-    reinterpret_cast<void**>(payload)[-1] = &gMarker;
-    return payload;
+    return NewBlock(cls);
+}
+
+void PushFree(void* p, std::size_t cls) {
+    auto* b = static_cast<Block*>(p);
+    b->next = gFree[cls - 1];
+    gFree[cls - 1] = b;
 }
 
 void Free(void* p) {
@@ -63,9 +74,7 @@ void Free(void* p) {
     }
     const std::size_t cls = static_cast<std::size_t*>(p)[-2];
     std::lock_guard<std::mutex> lock(gMutex);
-    auto* b = static_cast<Block*>(p);
-    b->next = gFree[cls - 1];
-    gFree[cls - 1] = b;
+    PushFree(p, cls);
 }
 
 }  // namespace
@@ -73,6 +82,17 @@ void Free(void* p) {
 void UseBulletFreeLists() {
     static std::once_flag once;
     std::call_once(once, [] { btAlignedAllocSetCustomAligned(Alloc, Free); });
+}
+
+void ReserveBulletBlocks(std::size_t size, int count) {
+    const std::size_t cls = (size + kGrain - 1) / kGrain;
+    if (cls == 0 || cls > kClasses) return;
+    for (int i = 0; i < count; ++i) {
+        void* p = NewBlock(cls);
+        if (!p) return;
+        std::lock_guard<std::mutex> lock(gMutex);
+        PushFree(p, cls);
+    }
 }
 
 }  // namespace parapet

@@ -83,11 +83,22 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderSlot& slot) {
     spareColliders.push_back(std::move(gone));
 }
 
+std::unique_ptr<BodySlot> PhysicsWorld::Impl::MakeBodySlot() {
+    auto slot = std::make_unique<BodySlot>();
+    slot->body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &emptyShape));
+    // Room for a few colliders, so that a reused slot seldom grows its lists.
+    slot->solids.reserve(4);
+    slot->triggers.reserve(4);
+    return slot;
+}
+
 BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
     std::unique_ptr<BodySlot> slot;
-    if (!spareBodies.empty()) {
+    if (spareBodies.empty()) {
+        slot = MakeBodySlot();
+    } else {
         // Everything as new, keeping the Bullet body's memory and the lists' room.
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
         std::unique_ptr<BodySlot> spare = std::move(spareBodies.back());
         spareBodies.pop_back();
         std::unique_ptr<btRigidBody> body = std::move(spare->body);
@@ -102,9 +113,6 @@ BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         spare->solids = std::move(solids);
         spare->triggers = std::move(triggers);
         slot = std::move(spare);
-    } else {
-        slot = std::make_unique<BodySlot>();
-        slot->body = std::make_unique<btRigidBody>(info);
     }
     slot->rb = &rb;
     slot->id = nextId++;
@@ -150,6 +158,50 @@ void PhysicsWorld::Impl::RemoveBody(BodySlot& slot) {
     spareBodies.push_back(std::move(gone));
     writeOrderDirty = true;
     structureChanged = true;
+}
+
+void PhysicsWorld::Impl::ReserveRoom() {
+    // Every slot, live or spare, may be live at once; each collider may own a collision object,
+    // and each body may be in Bullet's world.
+    const size_t colliderSlots = colliders.size() + spareColliders.size();
+    const size_t bodySlots = bodies.size() + spareBodies.size();
+    const size_t objects = colliderSlots + spareObjects.size();
+    colliders.reserve(colliderSlots);
+    spareColliders.reserve(colliderSlots);
+    bodies.reserve(bodySlots);
+    spareBodies.reserve(bodySlots);
+    writeOrder.reserve(bodySlots);
+    spareObjects.reserve(objects);
+    spareShapes.reserve(kSpareShapes + preparedShapes);
+    dynamics.getCollisionObjectArray().reserve(static_cast<int>(objects + bodySlots));
+    dynamics.getNonStaticRigidBodies().reserve(static_cast<int>(bodySlots));
+}
+
+void PhysicsWorld::Prepare(SceneObject& object) {
+    Impl& m = *impl_;
+    int proxies = 0;  // Bullet objects that may join the broadphase
+    std::vector<SceneObject*>& stack = m.walkScratch;
+    stack.assign(1, &object);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& comp : o->Components()) {
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->slot_) {
+                m.spareColliders.push_back(std::make_unique<ColliderSlot>());
+                m.PrepareShape(c->GetWorldShape());
+                m.spareObjects.push_back(std::make_unique<btCollisionObject>());
+                ++proxies;
+            } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->slot_) {
+                m.spareBodies.push_back(m.MakeBodySlot());
+                ++proxies;
+            }
+        }
+        for (SceneObject* child : o->Children()) stack.push_back(child);
+    }
+    // A broadphase entry is a proxy and a tree leaf, and the leaf brings one inner node.
+    ReserveBulletBlocks(sizeof(btDbvtProxy), proxies);
+    ReserveBulletBlocks(sizeof(btDbvtNode), 2 * proxies);
+    m.ReserveRoom();
 }
 
 PhysicsWorld::PhysicsWorld() : impl_((UseBulletFreeLists(), std::make_unique<Impl>())) {}
@@ -245,6 +297,8 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     s.touchingPairs = static_cast<int>(impl_->touching.size());
     s.sweeps = impl_->sweepsLastStep;
     s.steps = impl_->steps;
+    s.spareShapes = static_cast<int>(impl_->spareShapes.size());
+    s.spareObjects = static_cast<int>(impl_->spareObjects.size());
     return s;
 }
 

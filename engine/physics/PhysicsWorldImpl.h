@@ -22,6 +22,21 @@ namespace detail {
 struct ColliderSlot;
 struct BodySlot;
 
+/// What a Bullet shape is made from, the sizes already clamped: shapes of equal keys are equal,
+/// so a spare shape is found by its key rather than by reading Bullet's margins back.
+struct ShapeKey {
+    ShapeKind kind = ShapeKind::Sphere;
+    int axis = 1;     ///< capsule: its own axis
+    Vec3 size{0};     ///< box: half extents; sphere: radius, 0, 0; capsule: radius, half segment, 0
+    bool operator==(const ShapeKey&) const = default;
+};
+ShapeKey KeyOf(const WorldShape& s);
+
+struct SpareShape {
+    ShapeKey key;
+    std::unique_ptr<btConvexShape> shape;
+};
+
 /// What a Bullet collision object stands for (its user pointer): a body's compound of solid
 /// colliders, or a single collider (a trigger, or a static solid).
 struct ObjectOwner {
@@ -290,12 +305,17 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     // switched on and off again (pooled bullets) allocate nothing once these have grown.
     std::vector<std::unique_ptr<detail::ColliderSlot>> spareColliders;
     std::vector<std::unique_ptr<detail::BodySlot>> spareBodies;
-    std::vector<std::unique_ptr<btConvexShape>> spareShapes;
+    std::vector<detail::SpareShape> spareShapes;
+    static constexpr size_t kSpareShapes = 64;  ///< spare shapes kept beyond those Prepare made
+    size_t preparedShapes = 0;
     std::vector<std::unique_ptr<btCollisionObject>> spareObjects;
     std::vector<SceneObject*> walkScratch;
     /// A shape for `s`: a spare one of the same kind and size, else a new one.
     std::unique_ptr<btConvexShape> TakeShape(const WorldShape& s);
-    void KeepShape(std::unique_ptr<btConvexShape> shape);
+    /// Keeps the shape that was made for `s`, dropping the oldest spare when there are too many.
+    void KeepShape(const WorldShape& s, std::unique_ptr<btConvexShape> shape);
+    /// A new spare shape for `s`, one more kept on top of the usual spares.
+    void PrepareShape(const WorldShape& s);
     /// A collision object as freshly made: a spare one made new in place, else a new one.
     std::unique_ptr<btCollisionObject> TakeObject();
 
@@ -307,6 +327,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void RemoveCollider(detail::ColliderSlot& slot);
     detail::BodySlot& AddBody(Rigidbody& rb);
     void RemoveBody(detail::BodySlot& slot);
+    /// A body slot with a Bullet body, kept as a spare until a Rigidbody joins.
+    std::unique_ptr<detail::BodySlot> MakeBodySlot();
+    /// Room for every slot, live or spare, in the lists of this side and of Bullet's world.
+    void ReserveRoom();
 
     // Keeping Bullet in step with the scene (PhysicsSync.cpp).
     /// Brings every collider and body up to date with its component and transform. With
