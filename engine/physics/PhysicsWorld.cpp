@@ -173,13 +173,34 @@ void PhysicsWorld::Impl::ReserveRoom() {
     writeOrder.reserve(bodySlots);
     spareObjects.reserve(objects);
     spareShapes.reserve(kSpareShapes + preparedShapes);
-    dynamics.getCollisionObjectArray().reserve(static_cast<int>(objects + bodySlots));
+    const int inBullet = static_cast<int>(objects + bodySlots);
+    dynamics.getCollisionObjectArray().reserve(inBullet);
     dynamics.getNonStaticRigidBodies().reserve(static_cast<int>(bodySlots));
+    dynamics.getSimulationIslandManager()->getUnionFind().allocate(inBullet);
+    // The step also keeps lists of the bodies and manifolds of its islands (five of them) that
+    // double as they grow, each handing its old block back: a block of each size they pass
+    // through on the way to one pointer an object lets them grow without the heap.
+    constexpr int kStepLists = 5;
+    for (size_t n = stepListRoom ? 2 * stepListRoom : 1; n <= size_t(inBullet); n *= 2) {
+        ReserveBulletBlocks(n * sizeof(void*), kStepLists);
+        stepListRoom = n;
+    }
+    // A step's contacts: a manifold's four points for each body resting on something, and for
+    // the contact callbacks, each collider touching one other.
+    constexpr int kContactsPerBody = 4;
+    solver.Reserve(static_cast<int>(bodySlots), kContactsPerBody * static_cast<int>(bodySlots),
+                   static_cast<int>(bodySlots));
+    contacts.reserve(colliderSlots);
+    events.reserve(colliderSlots);
+    gonePairs.reserve(colliderSlots);
+    touching.reserve(colliderSlots);
+    ReserveSweepHits(colliderSlots);
 }
 
 void PhysicsWorld::Prepare(SceneObject& object) {
     Impl& m = *impl_;
     int proxies = 0;  // Bullet objects that may join the broadphase
+    int bodies = 0;
     std::vector<SceneObject*>& stack = m.walkScratch;
     stack.assign(1, &object);
     while (!stack.empty()) {
@@ -194,6 +215,7 @@ void PhysicsWorld::Prepare(SceneObject& object) {
             } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->slot_) {
                 m.spareBodies.push_back(m.MakeBodySlot());
                 ++proxies;
+                ++bodies;
             }
         }
         for (SceneObject* child : o->Children()) stack.push_back(child);
@@ -201,6 +223,10 @@ void PhysicsWorld::Prepare(SceneObject& object) {
     // A broadphase entry is a proxy and a tree leaf, and the leaf brings one inner node.
     ReserveBulletBlocks(sizeof(btDbvtProxy), proxies);
     ReserveBulletBlocks(sizeof(btDbvtNode), 2 * proxies);
+    // A contact of a body of several colliders keeps two short lists of pointers: its children's
+    // contact algorithms and their manifolds.
+    ReserveBulletBlocks(2 * sizeof(void*), 2 * bodies);
+    ReserveBulletBlocks(4 * sizeof(void*), bodies);
     m.ReserveRoom();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The inside of PhysicsWorld, shared by its source files only. Nothing outside engine/physics
 // includes this header, so Bullet stays out of the rest of the engine.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -171,6 +172,7 @@ public:
         std::erase_if(entries_, [&](const Entry& e) { return pred(e.second); });
     }
     size_t size() const { return entries_.size(); }
+    void reserve(size_t n) { entries_.reserve(n); }
     std::vector<Entry>::iterator begin() { return entries_.begin(); }
     std::vector<Entry>::iterator end() { return entries_.end(); }
 
@@ -259,6 +261,23 @@ private:
     uint32_t stamp_ = 1;
 };
 
+/// Bullet's solver, with room made ahead in its per-step lists: they only ever grow, so without
+/// it the first pile-up of contacts (ragdolls landing) would grow them in the middle of a battle.
+class Solver : public btSequentialImpulseConstraintSolver {
+public:
+    /// Room for a step of `bodies` bodies with `contacts` contact points and `joints` ball joints.
+    void Reserve(int bodies, int contacts, int joints) {
+        m_tmpSolverBodyPool.reserve(bodies + 1);  // and the one shared by static objects
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+        m_orderFrictionConstraintPool.reserve(2 * contacts);
+        m_tmpSolverNonContactConstraintPool.reserve(3 * joints);  // a ball joint has three rows
+        m_orderNonContactConstraintPool.reserve(3 * joints);
+        m_tmpConstraintSizesPool.reserve(joints);
+    }
+};
+
 inline uint64_t HandleKey(const Object& o) { return uint64_t(o.HandleIndex()) << 32 | o.HandleGeneration(); }
 
 }  // namespace detail
@@ -271,7 +290,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    detail::Solver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape emptyShape;
 
@@ -329,8 +348,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void RemoveBody(detail::BodySlot& slot);
     /// A body slot with a Bullet body, kept as a spare until a Rigidbody joins.
     std::unique_ptr<detail::BodySlot> MakeBodySlot();
-    /// Room for every slot, live or spare, in the lists of this side and of Bullet's world.
+    /// Room for every slot, live or spare, to be live at once: in the lists of this side, of
+    /// Bullet's world and of its step.
     void ReserveRoom();
+    size_t stepListRoom = 0;  ///< pointers a list of Bullet's step can hold before asking the heap
 
     // Keeping Bullet in step with the scene (PhysicsSync.cpp).
     /// Brings every collider and body up to date with its component and transform. With
@@ -361,6 +382,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void StopFastCompounds();
     void GatherContacts(float dt);
     void SweepFastBodies();
+    /// Room for a sweep that meets `n` colliders.
+    static void ReserveSweepHits(size_t n);
     void AddContact(detail::ColliderSlot* a, detail::ColliderSlot* b, Vec3 point, Vec3 normalFromBToA, float depth);
     void MakeEvents(float dt);
     void Dispatch();

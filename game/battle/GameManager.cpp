@@ -166,6 +166,10 @@ void GameManager::Init() {
     if (CameraController* cam = Cam()) cam->Init();
     StartRoutine(FirstLaunch());
     FillBulletPools();
+    // The later waves' soldiers join the physics with what is made for them now, not mid-battle.
+    if (auto* physics = world().GetSystem<PhysicsWorld>())
+        for (const Ref<SceneObject>* wave : {&waveTwo, &waveThree})
+            if (SceneObject* o = wave->Get()) physics->Prepare(*o);
 
     curLevelCoinCount = 0;
     PlayerHide = true;
