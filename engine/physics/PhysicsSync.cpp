@@ -70,14 +70,27 @@ std::unique_ptr<btConvexShape> PhysicsWorld::Impl::TakeShape(const WorldShape& s
 }
 
 void PhysicsWorld::Impl::KeepShape(const WorldShape& s, std::unique_ptr<btConvexShape> shape) {
-    if (spareShapes.size() >= kSpareShapes + preparedShapes) spareShapes.erase(spareShapes.begin());
+    if (spareShapes.size() >= kSpareShapes + prepared.colliders) spareShapes.erase(spareShapes.begin());
     spareShapes.push_back({detail::KeyOf(s), std::move(shape)});
 }
 
 void PhysicsWorld::Impl::PrepareShape(const WorldShape& s) {
     const detail::ShapeKey key = detail::KeyOf(s);
     spareShapes.push_back({key, MakeShape(key)});
-    ++preparedShapes;
+}
+
+void PhysicsWorld::Impl::DropPrepared(const Collider& c) {
+    --prepared.colliders;
+    const detail::ShapeKey key = detail::KeyOf(c.GetWorldShape());
+    auto it = std::find_if(spareShapes.begin(), spareShapes.end(), [&](const detail::SpareShape& s) { return s.key == key; });
+    if (it != spareShapes.end()) spareShapes.erase(it);
+    if (!spareColliders.empty()) spareColliders.pop_back();
+    if (!spareObjects.empty()) spareObjects.pop_back();
+}
+
+void PhysicsWorld::Impl::DropPrepared() {
+    --prepared.bodies;
+    if (!spareBodies.empty()) spareBodies.pop_back();
 }
 
 std::unique_ptr<btCollisionObject> PhysicsWorld::Impl::TakeObject() {

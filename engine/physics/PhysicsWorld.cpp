@@ -172,7 +172,7 @@ void PhysicsWorld::Impl::ReserveRoom() {
     spareBodies.reserve(bodySlots);
     writeOrder.reserve(bodySlots);
     spareObjects.reserve(objects);
-    spareShapes.reserve(kSpareShapes + preparedShapes);
+    spareShapes.reserve(kSpareShapes + prepared.colliders);
     const int inBullet = static_cast<int>(objects + bodySlots);
     dynamics.getCollisionObjectArray().reserve(inBullet);
     dynamics.getNonStaticRigidBodies().reserve(static_cast<int>(bodySlots));
@@ -199,27 +199,35 @@ void PhysicsWorld::Impl::ReserveRoom() {
 
 void PhysicsWorld::Prepare(SceneObject& object) {
     Impl& m = *impl_;
-    int proxies = 0;  // Bullet objects that may join the broadphase
-    int bodies = 0;
     std::vector<SceneObject*>& stack = m.walkScratch;
     stack.assign(1, &object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         for (auto& comp : o->Components()) {
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->slot_) {
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->slot_ && !c->prepared_) {
+                c->prepared_ = true;
+                ++m.prepared.colliders;
                 m.spareColliders.push_back(std::make_unique<ColliderSlot>());
                 m.PrepareShape(c->GetWorldShape());
                 m.spareObjects.push_back(std::make_unique<btCollisionObject>());
-                ++proxies;
-            } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->slot_) {
+            } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->slot_ && !rb->prepared_) {
+                rb->prepared_ = true;
+                ++m.prepared.bodies;
                 m.spareBodies.push_back(m.MakeBodySlot());
-                ++proxies;
-                ++bodies;
             }
         }
         for (SceneObject* child : o->Children()) stack.push_back(child);
     }
+    // Bullet's blocks go back to its free lists, never to the heap: they are made for as many
+    // prepared objects as there ever were at once.
+    auto beyondMost = [](size_t now, size_t& most) {
+        const int more = now > most ? static_cast<int>(now - most) : 0;
+        most = std::max(most, now);
+        return more;
+    };
+    const int bodies = beyondMost(m.prepared.bodies, m.prepared.mostBodies);
+    const int proxies = beyondMost(m.prepared.colliders, m.prepared.mostColliders) + bodies;
     // A broadphase entry is a proxy and a tree leaf, and the leaf brings one inner node.
     ReserveBulletBlocks(sizeof(btDbvtProxy), proxies);
     ReserveBulletBlocks(sizeof(btDbvtNode), 2 * proxies);
@@ -351,8 +359,12 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) {
             if (c->physics_ == this) Unregister(*c);
             Forget(*c);
+            if (c->prepared_) impl_->DropPrepared(*c);
+            c->prepared_ = false;
         } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
             if (rb->physics_ == this) Unregister(*rb);
+            if (rb->prepared_) impl_->DropPrepared();
+            rb->prepared_ = false;
         }
     }
 }

@@ -326,7 +326,14 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     std::vector<std::unique_ptr<detail::BodySlot>> spareBodies;
     std::vector<detail::SpareShape> spareShapes;
     static constexpr size_t kSpareShapes = 64;  ///< spare shapes kept beyond those Prepare made
-    size_t preparedShapes = 0;
+    /// The colliders and bodies Prepare made spares for that are not destroyed yet, and the
+    /// most there ever were: Bullet's blocks for them are kept for that many.
+    struct Prepared {
+        size_t colliders = 0;
+        size_t bodies = 0;
+        size_t mostColliders = 0;
+        size_t mostBodies = 0;
+    } prepared;
     std::vector<std::unique_ptr<btCollisionObject>> spareObjects;
     std::vector<SceneObject*> walkScratch;
     /// A shape for `s`: a spare one of the same kind and size, else a new one.
@@ -335,6 +342,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void KeepShape(const WorldShape& s, std::unique_ptr<btConvexShape> shape);
     /// A new spare shape for `s`, one more kept on top of the usual spares.
     void PrepareShape(const WorldShape& s);
+    /// A prepared collider or body is destroyed: the spares made for it go too, so that
+    /// preparing level after level keeps no more spares than are ever needed at once.
+    void DropPrepared(const Collider& c);
+    void DropPrepared();
     /// A collision object as freshly made: a spare one made new in place, else a new one.
     std::unique_ptr<btCollisionObject> TakeObject();
 

@@ -90,7 +90,8 @@ TEST(Contacts, CollidersSwitchedOffAndOnTouchWithTheirOwnShapes) {
 
 // A pool's switched-off objects, prepared ahead, join with the shapes and collision objects made
 // for them: a shot that switches one on makes none. A box must be found by its size too, whatever
-// Bullet does with its margin, also when a ragdoll bone turns from a trigger into a solid.
+// Bullet does with its margin, also when a ragdoll bone turns from a trigger into a solid; what
+// was made for an object goes when the object does.
 TEST(Contacts, PreparedObjectsJoinWithWhatWasMadeForThem) {
     const char* colliders[] = {
         R"({"type": "SphereCollider", "radius": 0.05, "isTrigger": true})",
@@ -104,7 +105,8 @@ TEST(Contacts, PreparedObjectsJoinWithWhatWasMadeForThem) {
         ASSERT_TRUE(s.loaded);
         SceneObject& pooled = *s.Find("Pooled");
         s.physics->Prepare(pooled);
-        EXPECT_EQ(s.physics->GetStats().spareShapes, 1);
+        s.physics->Prepare(pooled);
+        EXPECT_EQ(s.physics->GetStats().spareShapes, 1) << "made once, however often prepared";
         EXPECT_EQ(s.physics->GetStats().spareObjects, 1);
         pooled.SetActive(true);
         s.Steps(1);
@@ -115,6 +117,11 @@ TEST(Contacts, PreparedObjectsJoinWithWhatWasMadeForThem) {
         EXPECT_EQ(s.physics->GetStats().spareShapes, 0) << "rebuilt as a solid with its own shape";
         pooled.SetActive(false);
         EXPECT_EQ(s.physics->GetStats().spareShapes, 1);
+        // Gone with its object, so that the pools of level after level do not pile up.
+        s.w.world().Destroy(&pooled);
+        s.Steps(1);
+        EXPECT_EQ(s.physics->GetStats().spareShapes, 0);
+        EXPECT_EQ(s.physics->GetStats().spareObjects, 0);
     }
 }
 
