@@ -89,6 +89,22 @@ void* FreeLists::Allocate(std::size_t size) {
     return header + 1;
 }
 
+void FreeLists::Reserve(std::size_t size, int count) {
+    const std::size_t rounded = RoundUp(size);
+    if (rounded > kLargestClass) return;
+    for (int i = 0; i < count; ++i) {
+        auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + rounded));
+        if (!header) return;
+        header->size = rounded;
+        header->heap = this;
+        auto* node = reinterpret_cast<Node*>(header + 1);
+        std::lock_guard lock(mutex_);
+        ++made_;
+        node->next = free_[ClassOf(rounded)];
+        free_[ClassOf(rounded)] = node;
+    }
+}
+
 void FreeLists::Free(void* block) {
     if (!block) return;
     const std::size_t size = SizeOf(block);

@@ -37,6 +37,9 @@ public:
     /// Whether `block` was made by this heap. Reads the word before `block`, so `block` must be
     /// a FreeLists block or come from a layout that keeps a word of its own there.
     bool Owns(const void* block) const;
+    /// Puts `count` new blocks of `size` bytes' class on its list, so that many more can be live
+    /// at once before the heap asks malloc again. Does nothing past kLargestClass.
+    void Reserve(std::size_t size, int count);
     /// Blocks taken from malloc so far, class and large alike.
     std::size_t BlocksMade() const;
 

@@ -7,23 +7,22 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/core/FreeLists.h"
+
 namespace parapet {
 namespace {
 
-constexpr std::size_t kGrain = 16;       // payload sizes are rounded up to this, and aligned to it
-constexpr std::size_t kClasses = 32;     // up to 512 bytes
-constexpr std::size_t kHeader = 2 * sizeof(void*);  // [size class][marker] before the payload
+constexpr std::size_t kBulletBlockAlignment = FreeLists::kAlignment;
+constexpr std::size_t kLargestBulletBlock = 512;  // larger ones are Bullet's growing arrays
 
-// The word just before a payload: Bullet's own layout keeps the malloc'd pointer there; a
-// free-list block keeps this marker's address, which no malloc can return.
-char gMarker;
+// Never destroyed: Bullet objects may be freed while the process exits.
+FreeLists& BulletHeap() {
+    static FreeLists& heap = *new FreeLists;
+    return heap;
+}
 
-struct Block {
-    Block* next;
-};
-Block* gFree[kClasses] = {};
-std::mutex gMutex;
-
+// Bullet's own layout: the malloc'd pointer sits in the word before the aligned payload. A
+// FreeLists block keeps its heap's address there, which no malloc can return while the heap lives.
 void* BulletLayoutAlloc(std::size_t size, int alignment) {
     const std::size_t align = static_cast<std::size_t>(alignment < 1 ? 1 : alignment);
     char* real = static_cast<char*>(std::malloc(size + sizeof(void*) + align - 1));
@@ -36,36 +35,17 @@ void* BulletLayoutAlloc(std::size_t size, int alignment) {
 }
 
 void* Alloc(std::size_t size, int alignment) {
-    const std::size_t cls = (size + kGrain - 1) / kGrain;  // 1 .. kClasses
-    if (alignment > static_cast<int>(kGrain) || cls == 0 || cls > kClasses) return BulletLayoutAlloc(size, alignment);
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (Block* b = gFree[cls - 1]) {
-            gFree[cls - 1] = b->next;
-            return b;
-        }
-    }
-    // malloc's blocks are 16-aligned here, so a 16-byte header keeps the payload aligned.
-    char* raw = static_cast<char*>(std::malloc(kHeader + cls * kGrain));
-    if (!raw) return nullptr;
-    char* payload = raw + kHeader;
-    reinterpret_cast<std::size_t*>(payload)[-2] = cls;
-    reinterpret_cast<void**>(payload)[-1] = &gMarker;
-    return payload;
+    if (alignment > static_cast<int>(kBulletBlockAlignment) || size == 0 || size > kLargestBulletBlock)
+        return BulletLayoutAlloc(size, alignment);
+    return BulletHeap().Allocate(size);
 }
 
 void Free(void* p) {
     if (!p) return;
-    void* word = static_cast<void**>(p)[-1];
-    if (word != &gMarker) {
-        std::free(word);
-        return;
-    }
-    const std::size_t cls = static_cast<std::size_t*>(p)[-2];
-    std::lock_guard<std::mutex> lock(gMutex);
-    auto* b = static_cast<Block*>(p);
-    b->next = gFree[cls - 1];
-    gFree[cls - 1] = b;
+    if (BulletHeap().Owns(p))
+        BulletHeap().Free(p);
+    else
+        std::free(static_cast<void**>(p)[-1]);
 }
 
 }  // namespace
@@ -73,6 +53,11 @@ void Free(void* p) {
 void UseBulletFreeLists() {
     static std::once_flag once;
     std::call_once(once, [] { btAlignedAllocSetCustomAligned(Alloc, Free); });
+}
+
+void ReserveBulletBlocks(std::size_t size, int count) {
+    if (size == 0 || size > kLargestBulletBlock) return;
+    BulletHeap().Reserve(size, count);
 }
 
 }  // namespace parapet

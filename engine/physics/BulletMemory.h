@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 
 namespace parapet {
 
@@ -8,5 +9,10 @@ namespace parapet {
 /// aligned past 16, take Bullet's own layout on malloc, so a block made before this was set up
 /// is still freed the way Bullet made it. Idempotent; the first PhysicsWorld calls it.
 void UseBulletFreeLists();
+
+/// Puts `count` more blocks of `size` bytes on their free list, for Bullet objects that are
+/// to come: so many more of them can be live at once before Bullet asks the heap again. Does
+/// nothing for sizes past the free lists' largest.
+void ReserveBulletBlocks(std::size_t size, int count);
 
 }  // namespace parapet

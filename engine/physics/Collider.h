@@ -51,6 +51,7 @@ private:
     friend class PhysicsWorld;
     detail::ColliderSlot* slot_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
+    bool prepared_ = false;  ///< PhysicsWorld::Prepare made spares for it
 };
 
 }  // namespace parapet

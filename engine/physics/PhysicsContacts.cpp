@@ -59,17 +59,20 @@ struct SweepCollector : public btCollisionWorld::ConvexResultCallback {
     /// thread) so that sweeping allocates nothing once it has grown.
     std::vector<Hit>& hits;
 
-private:
     static std::vector<Hit>& Scratch() {
         static std::vector<Hit> shared;
         return shared;
     }
+
+private:
     const PhysicsWorld::Impl& impl_;
     const ObjectOwner& mover_;
     const ColliderSlot& slot_;
 };
 
 }  // namespace
+
+void PhysicsWorld::Impl::ReserveSweepHits(size_t n) { SweepCollector::Scratch().reserve(n); }
 
 ColliderSlot* PhysicsWorld::Impl::SlotOf(const ObjectOwner& owner, int childIndex) {
     if (owner.single) return owner.single;

@@ -17,21 +17,21 @@ namespace {
 
 constexpr float kMinDimension = 1e-4f;
 
-std::unique_ptr<btConvexShape> MakeShape(const WorldShape& s) {
-    switch (s.kind) {
+std::unique_ptr<btConvexShape> MakeShape(const detail::ShapeKey& k) {
+    switch (k.kind) {
         case ShapeKind::Box: {
-            Vec3 h = glm::max(s.halfExtents, Vec3(kMinDimension));
+            Vec3 h = k.size;
             auto box = std::make_unique<btBoxShape>(ToBt(h));
             // Bullet keeps the margin inside the box; thin boxes need a thinner one.
             box->setMargin(std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z})));
             return box;
         }
-        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMinDimension));
+        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(k.size.x);
         case ShapeKind::Capsule: {
-            float r = std::max(s.radius, kMinDimension);
-            float h = 2 * s.halfSegment;
-            if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-            if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+            float r = k.size.x;
+            float h = 2 * k.size.y;
+            if (k.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+            if (k.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
             return std::make_unique<btCapsuleShape>(r, h);
         }
     }
@@ -47,48 +47,50 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
-namespace {
-
-/// Whether `shape` is what MakeShape(s) would build.
-bool ShapeFits(const btConvexShape& shape, const WorldShape& s) {
+detail::ShapeKey detail::KeyOf(const WorldShape& s) {
     switch (s.kind) {
-        case ShapeKind::Box: {
-            if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-            Vec3 h = glm::max(s.halfExtents, Vec3(kMinDimension));
-            const auto& box = static_cast<const btBoxShape&>(shape);
-            return box.getHalfExtentsWithMargin() == ToBt(h) &&
-                   box.getMargin() == std::min(0.04f, 0.25f * std::min({h.x, h.y, h.z}));
-        }
-        case ShapeKind::Sphere:
-            return shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE &&
-                   static_cast<const btSphereShape&>(shape).getRadius() == std::max(s.radius, kMinDimension);
-        case ShapeKind::Capsule: {
-            if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
-            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
-            return capsule.getUpAxis() == (s.axis == 0 ? 0 : s.axis == 2 ? 2 : 1) &&
-                   capsule.getRadius() == std::max(s.radius, kMinDimension) && capsule.getHalfHeight() == s.halfSegment;
-        }
+        case ShapeKind::Box: return {ShapeKind::Box, 1, glm::max(s.halfExtents, Vec3(kMinDimension))};
+        case ShapeKind::Sphere: return {ShapeKind::Sphere, 1, Vec3(std::max(s.radius, kMinDimension), 0, 0)};
+        case ShapeKind::Capsule:
+            return {ShapeKind::Capsule, s.axis == 0 || s.axis == 2 ? s.axis : 1,
+                    Vec3(std::max(s.radius, kMinDimension), s.halfSegment, 0)};
     }
-    return false;
+    return {};
 }
 
-constexpr size_t kSpareShapes = 64;  ///< the spare shapes searched for a fit, at most
-
-}  // namespace
-
 std::unique_ptr<btConvexShape> PhysicsWorld::Impl::TakeShape(const WorldShape& s) {
+    const detail::ShapeKey key = detail::KeyOf(s);
     for (size_t i = spareShapes.size(); i-- > 0;)
-        if (ShapeFits(*spareShapes[i], s)) {
-            std::unique_ptr<btConvexShape> shape = std::move(spareShapes[i]);
+        if (spareShapes[i].key == key) {
+            std::unique_ptr<btConvexShape> shape = std::move(spareShapes[i].shape);
             spareShapes.erase(spareShapes.begin() + static_cast<std::ptrdiff_t>(i));
             return shape;
         }
-    return MakeShape(s);
+    return MakeShape(key);
 }
 
-void PhysicsWorld::Impl::KeepShape(std::unique_ptr<btConvexShape> shape) {
-    if (spareShapes.size() >= kSpareShapes) spareShapes.erase(spareShapes.begin());
-    spareShapes.push_back(std::move(shape));
+void PhysicsWorld::Impl::KeepShape(const WorldShape& s, std::unique_ptr<btConvexShape> shape) {
+    if (spareShapes.size() >= kSpareShapes + prepared.colliders) spareShapes.erase(spareShapes.begin());
+    spareShapes.push_back({detail::KeyOf(s), std::move(shape)});
+}
+
+void PhysicsWorld::Impl::PrepareShape(const WorldShape& s) {
+    const detail::ShapeKey key = detail::KeyOf(s);
+    spareShapes.push_back({key, MakeShape(key)});
+}
+
+void PhysicsWorld::Impl::DropPrepared(const Collider& c) {
+    --prepared.colliders;
+    const detail::ShapeKey key = detail::KeyOf(c.GetWorldShape());
+    auto it = std::find_if(spareShapes.begin(), spareShapes.end(), [&](const detail::SpareShape& s) { return s.key == key; });
+    if (it != spareShapes.end()) spareShapes.erase(it);
+    if (!spareColliders.empty()) spareColliders.pop_back();
+    if (!spareObjects.empty()) spareObjects.pop_back();
+}
+
+void PhysicsWorld::Impl::DropPrepared() {
+    --prepared.bodies;
+    if (!spareBodies.empty()) spareBodies.pop_back();
 }
 
 std::unique_ptr<btCollisionObject> PhysicsWorld::Impl::TakeObject() {
@@ -126,7 +128,7 @@ void PhysicsWorld::Impl::TearDownCollider(ColliderSlot& slot) {
         std::erase(slot.body->triggers, &slot);
     }
     slot.childIndex = -1;
-    if (slot.shape) KeepShape(std::move(slot.shape));
+    if (slot.shape) KeepShape(slot.world, std::move(slot.shape));
     slot.built = false;
 }
 

@@ -83,11 +83,22 @@ void PhysicsWorld::Impl::RemoveCollider(ColliderSlot& slot) {
     spareColliders.push_back(std::move(gone));
 }
 
+std::unique_ptr<BodySlot> PhysicsWorld::Impl::MakeBodySlot() {
+    auto slot = std::make_unique<BodySlot>();
+    slot->body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &emptyShape));
+    // Room for a few colliders, so that a reused slot seldom grows its lists.
+    slot->solids.reserve(4);
+    slot->triggers.reserve(4);
+    return slot;
+}
+
 BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
     std::unique_ptr<BodySlot> slot;
-    if (!spareBodies.empty()) {
+    if (spareBodies.empty()) {
+        slot = MakeBodySlot();
+    } else {
         // Everything as new, keeping the Bullet body's memory and the lists' room.
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &emptyShape);
         std::unique_ptr<BodySlot> spare = std::move(spareBodies.back());
         spareBodies.pop_back();
         std::unique_ptr<btRigidBody> body = std::move(spare->body);
@@ -102,9 +113,6 @@ BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         spare->solids = std::move(solids);
         spare->triggers = std::move(triggers);
         slot = std::move(spare);
-    } else {
-        slot = std::make_unique<BodySlot>();
-        slot->body = std::make_unique<btRigidBody>(info);
     }
     slot->rb = &rb;
     slot->id = nextId++;
@@ -150,6 +158,84 @@ void PhysicsWorld::Impl::RemoveBody(BodySlot& slot) {
     spareBodies.push_back(std::move(gone));
     writeOrderDirty = true;
     structureChanged = true;
+}
+
+void PhysicsWorld::Impl::ReserveRoom() {
+    // Every slot, live or spare, may be live at once; each collider may own a collision object,
+    // and each body may be in Bullet's world.
+    const size_t colliderSlots = colliders.size() + spareColliders.size();
+    const size_t bodySlots = bodies.size() + spareBodies.size();
+    const size_t objects = colliderSlots + spareObjects.size();
+    colliders.reserve(colliderSlots);
+    spareColliders.reserve(colliderSlots);
+    bodies.reserve(bodySlots);
+    spareBodies.reserve(bodySlots);
+    writeOrder.reserve(bodySlots);
+    spareObjects.reserve(objects);
+    spareShapes.reserve(kSpareShapes + prepared.colliders);
+    const int inBullet = static_cast<int>(objects + bodySlots);
+    dynamics.getCollisionObjectArray().reserve(inBullet);
+    dynamics.getNonStaticRigidBodies().reserve(static_cast<int>(bodySlots));
+    dynamics.getSimulationIslandManager()->getUnionFind().allocate(inBullet);
+    // The step also keeps lists of the bodies and manifolds of its islands (five of them) that
+    // double as they grow, each handing its old block back: a block of each size they pass
+    // through on the way to one pointer an object lets them grow without the heap.
+    constexpr int kStepLists = 5;
+    for (size_t n = stepListRoom ? 2 * stepListRoom : 1; n <= size_t(inBullet); n *= 2) {
+        ReserveBulletBlocks(n * sizeof(void*), kStepLists);
+        stepListRoom = n;
+    }
+    // A step's contacts: a manifold's four points for each body resting on something, and for
+    // the contact callbacks, each collider touching one other.
+    constexpr int kContactsPerBody = 4;
+    solver.Reserve(static_cast<int>(bodySlots), kContactsPerBody * static_cast<int>(bodySlots),
+                   static_cast<int>(bodySlots));
+    contacts.reserve(colliderSlots);
+    events.reserve(colliderSlots);
+    gonePairs.reserve(colliderSlots);
+    touching.reserve(colliderSlots);
+    ReserveSweepHits(colliderSlots);
+}
+
+void PhysicsWorld::Prepare(SceneObject& object) {
+    Impl& m = *impl_;
+    std::vector<SceneObject*>& stack = m.walkScratch;
+    stack.assign(1, &object);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& comp : o->Components()) {
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->slot_ && !c->prepared_) {
+                c->prepared_ = true;
+                ++m.prepared.colliders;
+                m.spareColliders.push_back(std::make_unique<ColliderSlot>());
+                m.PrepareShape(c->GetWorldShape());
+                m.spareObjects.push_back(std::make_unique<btCollisionObject>());
+            } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->slot_ && !rb->prepared_) {
+                rb->prepared_ = true;
+                ++m.prepared.bodies;
+                m.spareBodies.push_back(m.MakeBodySlot());
+            }
+        }
+        for (SceneObject* child : o->Children()) stack.push_back(child);
+    }
+    // Bullet's blocks go back to its free lists, never to the heap: they are made for as many
+    // prepared objects as there ever were at once.
+    auto beyondMost = [](size_t now, size_t& most) {
+        const int more = now > most ? static_cast<int>(now - most) : 0;
+        most = std::max(most, now);
+        return more;
+    };
+    const int bodies = beyondMost(m.prepared.bodies, m.prepared.mostBodies);
+    const int proxies = beyondMost(m.prepared.colliders, m.prepared.mostColliders) + bodies;
+    // A broadphase entry is a proxy and a tree leaf, and the leaf brings one inner node.
+    ReserveBulletBlocks(sizeof(btDbvtProxy), proxies);
+    ReserveBulletBlocks(sizeof(btDbvtNode), 2 * proxies);
+    // A contact of a body of several colliders keeps two short lists of pointers: its children's
+    // contact algorithms and their manifolds.
+    ReserveBulletBlocks(2 * sizeof(void*), 2 * bodies);
+    ReserveBulletBlocks(4 * sizeof(void*), bodies);
+    m.ReserveRoom();
 }
 
 PhysicsWorld::PhysicsWorld() : impl_((UseBulletFreeLists(), std::make_unique<Impl>())) {}
@@ -245,6 +331,8 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
     s.touchingPairs = static_cast<int>(impl_->touching.size());
     s.sweeps = impl_->sweepsLastStep;
     s.steps = impl_->steps;
+    s.spareShapes = static_cast<int>(impl_->spareShapes.size());
+    s.spareObjects = static_cast<int>(impl_->spareObjects.size());
     return s;
 }
 
@@ -271,8 +359,12 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) {
             if (c->physics_ == this) Unregister(*c);
             Forget(*c);
+            if (c->prepared_) impl_->DropPrepared(*c);
+            c->prepared_ = false;
         } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
             if (rb->physics_ == this) Unregister(*rb);
+            if (rb->prepared_) impl_->DropPrepared();
+            rb->prepared_ = false;
         }
     }
 }

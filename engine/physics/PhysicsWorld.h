@@ -80,6 +80,13 @@ public:
     /// sphere, in the order they joined the world.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::Default);
 
+    /// Makes ahead what the colliders and bodies of `object` and its children (active or not)
+    /// will need when they join the world, for those not in it now: slots, Bullet objects,
+    /// shapes of their present sizes and room in the lists. Call it for objects made switched
+    /// off to be switched on later (pools): as long as no more of them are on at once than were
+    /// prepared, switching them on and off allocates nothing in the physics.
+    void Prepare(SceneObject& object);
+
     /// Counts for tests and measurements.
     struct Stats {
         int colliders = 0;       ///< colliders in the world
@@ -87,6 +94,8 @@ public:
         int touchingPairs = 0;   ///< collider pairs touching after the last step
         int sweeps = 0;          ///< swept colliders in the last step
         long steps = 0;
+        int spareShapes = 0;     ///< shapes kept for colliders that join later
+        int spareObjects = 0;    ///< collision objects kept likewise
     };
     Stats GetStats() const;
 

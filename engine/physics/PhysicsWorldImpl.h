@@ -1,6 +1,7 @@
 #pragma once
 // The inside of PhysicsWorld, shared by its source files only. Nothing outside engine/physics
 // includes this header, so Bullet stays out of the rest of the engine.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -21,6 +22,21 @@ namespace detail {
 
 struct ColliderSlot;
 struct BodySlot;
+
+/// What a Bullet shape is made from, the sizes already clamped: shapes of equal keys are equal,
+/// so a spare shape is found by its key rather than by reading Bullet's margins back.
+struct ShapeKey {
+    ShapeKind kind = ShapeKind::Sphere;
+    int axis = 1;     ///< capsule: its own axis
+    Vec3 size{0};     ///< box: half extents; sphere: radius, 0, 0; capsule: radius, half segment, 0
+    bool operator==(const ShapeKey&) const = default;
+};
+ShapeKey KeyOf(const WorldShape& s);
+
+struct SpareShape {
+    ShapeKey key;
+    std::unique_ptr<btConvexShape> shape;
+};
 
 /// What a Bullet collision object stands for (its user pointer): a body's compound of solid
 /// colliders, or a single collider (a trigger, or a static solid).
@@ -156,6 +172,7 @@ public:
         std::erase_if(entries_, [&](const Entry& e) { return pred(e.second); });
     }
     size_t size() const { return entries_.size(); }
+    void reserve(size_t n) { entries_.reserve(n); }
     std::vector<Entry>::iterator begin() { return entries_.begin(); }
     std::vector<Entry>::iterator end() { return entries_.end(); }
 
@@ -244,6 +261,23 @@ private:
     uint32_t stamp_ = 1;
 };
 
+/// Bullet's solver, with room made ahead in its per-step lists: they only ever grow, so without
+/// it the first pile-up of contacts (ragdolls landing) would grow them in the middle of a battle.
+class Solver : public btSequentialImpulseConstraintSolver {
+public:
+    /// Room for a step of `bodies` bodies with `contacts` contact points and `joints` ball joints.
+    void Reserve(int bodies, int contacts, int joints) {
+        m_tmpSolverBodyPool.reserve(bodies + 1);  // and the one shared by static objects
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+        m_orderFrictionConstraintPool.reserve(2 * contacts);
+        m_tmpSolverNonContactConstraintPool.reserve(3 * joints);  // a ball joint has three rows
+        m_orderNonContactConstraintPool.reserve(3 * joints);
+        m_tmpConstraintSizesPool.reserve(joints);
+    }
+};
+
 inline uint64_t HandleKey(const Object& o) { return uint64_t(o.HandleIndex()) << 32 | o.HandleGeneration(); }
 
 }  // namespace detail
@@ -256,7 +290,7 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    detail::Solver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
     btEmptyShape emptyShape;
 
@@ -290,12 +324,28 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     // switched on and off again (pooled bullets) allocate nothing once these have grown.
     std::vector<std::unique_ptr<detail::ColliderSlot>> spareColliders;
     std::vector<std::unique_ptr<detail::BodySlot>> spareBodies;
-    std::vector<std::unique_ptr<btConvexShape>> spareShapes;
+    std::vector<detail::SpareShape> spareShapes;
+    static constexpr size_t kSpareShapes = 64;  ///< spare shapes kept beyond those Prepare made
+    /// The colliders and bodies Prepare made spares for that are not destroyed yet, and the
+    /// most there ever were: Bullet's blocks for them are kept for that many.
+    struct Prepared {
+        size_t colliders = 0;
+        size_t bodies = 0;
+        size_t mostColliders = 0;
+        size_t mostBodies = 0;
+    } prepared;
     std::vector<std::unique_ptr<btCollisionObject>> spareObjects;
     std::vector<SceneObject*> walkScratch;
     /// A shape for `s`: a spare one of the same kind and size, else a new one.
     std::unique_ptr<btConvexShape> TakeShape(const WorldShape& s);
-    void KeepShape(std::unique_ptr<btConvexShape> shape);
+    /// Keeps the shape that was made for `s`, dropping the oldest spare when there are too many.
+    void KeepShape(const WorldShape& s, std::unique_ptr<btConvexShape> shape);
+    /// A new spare shape for `s`, one more kept on top of the usual spares.
+    void PrepareShape(const WorldShape& s);
+    /// A prepared collider or body is destroyed: the spares made for it go too, so that
+    /// preparing level after level keeps no more spares than are ever needed at once.
+    void DropPrepared(const Collider& c);
+    void DropPrepared();
     /// A collision object as freshly made: a spare one made new in place, else a new one.
     std::unique_ptr<btCollisionObject> TakeObject();
 
@@ -307,6 +357,12 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void RemoveCollider(detail::ColliderSlot& slot);
     detail::BodySlot& AddBody(Rigidbody& rb);
     void RemoveBody(detail::BodySlot& slot);
+    /// A body slot with a Bullet body, kept as a spare until a Rigidbody joins.
+    std::unique_ptr<detail::BodySlot> MakeBodySlot();
+    /// Room for every slot, live or spare, to be live at once: in the lists of this side, of
+    /// Bullet's world and of its step.
+    void ReserveRoom();
+    size_t stepListRoom = 0;  ///< pointers a list of Bullet's step can hold before asking the heap
 
     // Keeping Bullet in step with the scene (PhysicsSync.cpp).
     /// Brings every collider and body up to date with its component and transform. With
@@ -337,6 +393,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void StopFastCompounds();
     void GatherContacts(float dt);
     void SweepFastBodies();
+    /// Room for a sweep that meets `n` colliders.
+    static void ReserveSweepHits(size_t n);
     void AddContact(detail::ColliderSlot* a, detail::ColliderSlot* b, Vec3 point, Vec3 normalFromBToA, float depth);
     void MakeEvents(float dt);
     void Dispatch();

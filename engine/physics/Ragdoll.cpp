@@ -79,6 +79,7 @@ void Ragdoll::KeepBonesApart() {
 
 void Ragdoll::RecordPose() {
     poses_.clear();
+    poses_.reserve(colliders_.size() + bodies_.size());
     auto record = [&](SceneObject& bone) {
         for (auto& p : poses_)
             if (p.bone.Get() == &bone) return;

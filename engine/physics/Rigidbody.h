@@ -76,6 +76,7 @@ private:
     int joints_ = 0;  ///< joints of the physics world that use this body
     detail::BodySlot* slot_ = nullptr;
     PhysicsWorld* physics_ = nullptr;
+    bool prepared_ = false;  ///< PhysicsWorld::Prepare made a spare for it
 };
 
 }  // namespace parapet

@@ -10,6 +10,7 @@
 #include "engine/io/Document.h"
 #include "engine/io/Registry.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/services/Platform.h"
@@ -165,6 +166,10 @@ void GameManager::Init() {
     if (CameraController* cam = Cam()) cam->Init();
     StartRoutine(FirstLaunch());
     FillBulletPools();
+    // The later waves' soldiers join the physics with what is made for them now, not mid-battle.
+    if (auto* physics = world().GetSystem<PhysicsWorld>())
+        for (const Ref<SceneObject>* wave : {&waveTwo, &waveThree})
+            if (SceneObject* o = wave->Get()) physics->Prepare(*o);
 
     curLevelCoinCount = 0;
     PlayerHide = true;
@@ -406,8 +411,10 @@ SceneObject* GameManager::TakeBullet(SceneObject* parent, const TemplateRef& tmp
 SceneObject* GameManager::MakePooledBullet(SceneObject* parent, const TemplateRef& tmpl) {
     if (tmpl.Empty()) return nullptr;
     SceneObject* made = Instantiate(tmpl, parent);
-    if (made)
-        if (Bullet* b = made->GetComponent<Bullet>()) b->ReturnsToPool(tmpl.path);
+    if (!made) return nullptr;
+    if (Bullet* b = made->GetComponent<Bullet>()) b->ReturnsToPool(tmpl.path);
+    // Its physics is made now, so that a shot switching it on allocates none.
+    if (auto* physics = made->world().GetSystem<PhysicsWorld>()) physics->Prepare(*made);
     return made;
 }
 

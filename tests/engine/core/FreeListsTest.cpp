@@ -48,6 +48,15 @@ TEST(FreeLists, AFreedBlockServesTheNextRequestOfItsClassOnly) {
     heap.Free(large);
     EXPECT_EQ(heap.BlocksMade(), made + 2);
     for (void* p : {a, b, larger}) heap.Free(p);
+
+    heap.Reserve(300, 3);  // three blocks ahead of need; none past the classes
+    heap.Reserve(100000, 3);
+    const std::size_t reserved = heap.BlocksMade();
+    EXPECT_EQ(reserved, made + 5);
+    void* taken[3];
+    for (void*& p : taken) p = heap.Allocate(310);  // the same class as 300
+    EXPECT_EQ(heap.BlocksMade(), reserved) << "the reserved blocks serve the requests";
+    for (void* p : taken) heap.Free(p);
 }
 
 TEST(FreeLists, ReallocateKeepsTheContentsAndStaysWithinItsClass) {

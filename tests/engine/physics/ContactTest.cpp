@@ -88,6 +88,43 @@ TEST(Contacts, CollidersSwitchedOffAndOnTouchWithTheirOwnShapes) {
     }
 }
 
+// A pool's switched-off objects, prepared ahead, join with the shapes and collision objects made
+// for them: a shot that switches one on makes none. A box must be found by its size too, whatever
+// Bullet does with its margin, also when a ragdoll bone turns from a trigger into a solid; what
+// was made for an object goes when the object does.
+TEST(Contacts, PreparedObjectsJoinWithWhatWasMadeForThem) {
+    const char* colliders[] = {
+        R"({"type": "SphereCollider", "radius": 0.05, "isTrigger": true})",
+        R"({"type": "BoxCollider", "size": [0.5, 1.86, 0.34], "isTrigger": true})",
+        R"({"type": "CapsuleCollider", "radius": 0.2, "height": 1.1, "direction": 0, "isTrigger": true})",
+    };
+    for (const char* collider : colliders) {
+        SCOPED_TRACE(collider);
+        PhysicsScene s(std::string(R"({"objects": [{"name": "Pooled", "active": false, "scale": [1, 1.5, 1],
+            "components": [{"type": "Rigidbody", "isKinematic": true}, )") + collider + "]}]}");
+        ASSERT_TRUE(s.loaded);
+        SceneObject& pooled = *s.Find("Pooled");
+        s.physics->Prepare(pooled);
+        s.physics->Prepare(pooled);
+        EXPECT_EQ(s.physics->GetStats().spareShapes, 1) << "made once, however often prepared";
+        EXPECT_EQ(s.physics->GetStats().spareObjects, 1);
+        pooled.SetActive(true);
+        s.Steps(1);
+        EXPECT_EQ(s.physics->GetStats().spareShapes, 0) << "the prepared shape is the one taken";
+        EXPECT_EQ(s.physics->GetStats().spareObjects, 0);
+        pooled.GetComponent<Collider>()->isTrigger = false;
+        s.Steps(1);
+        EXPECT_EQ(s.physics->GetStats().spareShapes, 0) << "rebuilt as a solid with its own shape";
+        pooled.SetActive(false);
+        EXPECT_EQ(s.physics->GetStats().spareShapes, 1);
+        // Gone with its object, so that the pools of level after level do not pile up.
+        s.w.world().Destroy(&pooled);
+        s.Steps(1);
+        EXPECT_EQ(s.physics->GetStats().spareShapes, 0);
+        EXPECT_EQ(s.physics->GetStats().spareObjects, 0);
+    }
+}
+
 TEST(Contacts, StaticCollidersNeverTouchEachOther) {
     PhysicsScene s(R"({"objects": [
         {"name": "Zone", "components": [{"type": "BoxCollider", "isTrigger": true}]},
