@@ -36,16 +36,16 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
 void Behaviour::StopRoutine(RoutineId id) { world().scheduler.Stop(id); }
 void Behaviour::StopAllRoutines() { world().scheduler.StopAll(*this); }
 
-void Behaviour::Schedule(std::string name, float delay, std::function<void()> fn) {
-    world().scheduler.Schedule(*this, std::move(name), delay, std::move(fn));
+void Behaviour::Schedule(std::string_view name, float delay, std::function<void()> fn) {
+    world().scheduler.Schedule(*this, name, delay, std::move(fn));
 }
 
-void Behaviour::ScheduleRepeating(std::string name, float delay, float interval, std::function<void()> fn) {
-    world().scheduler.Schedule(*this, std::move(name), delay, std::move(fn), interval);
+void Behaviour::ScheduleRepeating(std::string_view name, float delay, float interval, std::function<void()> fn) {
+    world().scheduler.Schedule(*this, name, delay, std::move(fn), interval);
 }
 
-void Behaviour::Cancel(const std::string& name) { world().scheduler.Cancel(*this, name); }
+void Behaviour::Cancel(std::string_view name) { world().scheduler.Cancel(*this, name); }
 void Behaviour::CancelAll() { world().scheduler.CancelAll(*this); }
-bool Behaviour::IsScheduled(const std::string& name) const { return world().scheduler.IsScheduled(*this, name); }
+bool Behaviour::IsScheduled(std::string_view name) const { return world().scheduler.IsScheduled(*this, name); }
 
 }  // namespace parapet

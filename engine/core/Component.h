@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -95,12 +96,12 @@ public:
 
     /// Calls `fn` after `delay` seconds of game time, under a name that Cancel and IsScheduled use.
     /// Scheduled calls go on while the object is inactive; they stop only when it is destroyed.
-    void Schedule(std::string name, float delay, std::function<void()> fn);
+    void Schedule(std::string_view name, float delay, std::function<void()> fn);
     /// The same, then every `interval` seconds until cancelled.
-    void ScheduleRepeating(std::string name, float delay, float interval, std::function<void()> fn);
-    void Cancel(const std::string& name);
+    void ScheduleRepeating(std::string_view name, float delay, float interval, std::function<void()> fn);
+    void Cancel(std::string_view name);
     void CancelAll();
-    bool IsScheduled(const std::string& name) const;
+    bool IsScheduled(std::string_view name) const;
 };
 
 }  // namespace parapet

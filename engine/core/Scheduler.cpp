@@ -134,11 +134,23 @@ void Scheduler::RunEndOfFrame() {
     }
 }
 
-void Scheduler::Schedule(Component& owner, std::string name, float delay, std::function<void()> fn, float interval) {
+int Scheduler::FindName(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Scheduler::AddName(std::string_view name) {
+    if (int known = FindName(name); known >= 0) return known;
+    names_.emplace_back(name);
+    return static_cast<int>(names_.size() - 1);
+}
+
+void Scheduler::Schedule(Component& owner, std::string_view name, float delay, std::function<void()> fn, float interval) {
     Call call;
     call.owner = Ref<Component>(&owner);
     call.ownerKey = &owner;
-    call.name = std::move(name);
+    call.name = AddName(name);
     call.due = clock_.time + std::max(0.0f, delay);
     call.interval = interval;
     call.fn = std::move(fn);
@@ -146,9 +158,11 @@ void Scheduler::Schedule(Component& owner, std::string name, float delay, std::f
     calls_.push_back(std::move(call));
 }
 
-void Scheduler::Cancel(const Component& owner, const std::string& name) {
+void Scheduler::Cancel(const Component& owner, std::string_view name) {
+    const int id = FindName(name);
+    if (id < 0) return;
     for (auto& c : calls_)
-        if (c.ownerKey == &owner && c.name == name) c.cancelled = true;
+        if (c.ownerKey == &owner && c.name == id) c.cancelled = true;
 }
 
 void Scheduler::CancelAll(const Component& owner) {
@@ -156,9 +170,11 @@ void Scheduler::CancelAll(const Component& owner) {
         if (c.ownerKey == &owner) c.cancelled = true;
 }
 
-bool Scheduler::IsScheduled(const Component& owner, const std::string& name) const {
+bool Scheduler::IsScheduled(const Component& owner, std::string_view name) const {
+    const int id = FindName(name);
+    if (id < 0) return false;
     for (auto& c : calls_)
-        if (c.ownerKey == &owner && c.name == name && !c.cancelled) return true;
+        if (c.ownerKey == &owner && c.name == id && !c.cancelled) return true;
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,11 +35,11 @@ public:
     int RunningCount(const Component& owner) const;
 
     /// Calls `fn` after `delay` seconds of game time (repeating every `interval` when it is > 0).
-    void Schedule(Component& owner, std::string name, float delay, std::function<void()> fn, float interval = -1);
+    void Schedule(Component& owner, std::string_view name, float delay, std::function<void()> fn, float interval = -1);
     /// Cancels every pending call of `owner` with this name.
-    void Cancel(const Component& owner, const std::string& name);
+    void Cancel(const Component& owner, std::string_view name);
     void CancelAll(const Component& owner);
-    bool IsScheduled(const Component& owner, const std::string& name) const;
+    bool IsScheduled(const Component& owner, std::string_view name) const;
 
     /// Everything of `owner` goes (it is being destroyed).
     void RemoveOwner(const Component& owner);
@@ -62,7 +63,7 @@ private:
     struct Call {
         Ref<Component> owner;
         const Component* ownerKey = nullptr;
-        std::string name;
+        int name = -1;  ///< its place in names_
         double due = 0;
         float interval = -1;
         std::function<void()> fn;
@@ -78,6 +79,11 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<Call> calls_;
     std::vector<std::pair<double, uint64_t>> dueScratch_;  ///< RunScheduledCalls' list of due calls
+    /// Every name a call was scheduled under, each kept once: a call holds its name's place, so
+    /// scheduling under a known name asks nothing of the heap.
+    std::vector<std::string> names_;
+    int FindName(std::string_view name) const;  ///< -1 when never used
+    int AddName(std::string_view name);
     RoutineId nextId_ = 1;
     uint64_t nextSeq_ = 1;
 };

@@ -37,6 +37,19 @@ Ragdoll::Ragdoll(std::vector<Ref<Collider>> colliders, std::vector<Ref<Rigidbody
 
 Ragdoll::~Ragdoll() { RemoveJoints(); }
 
+void Ragdoll::Reserve(std::size_t colliders, std::size_t bodies) {
+    colliders_.reserve(colliders);
+    bodies_.reserve(bodies);
+    poses_.reserve(colliders + bodies);
+}
+
+void Ragdoll::Assign(const std::vector<Ref<Collider>>& colliders, const std::vector<Ref<Rigidbody>>& bodies) {
+    colliders_.assign(colliders.begin(), colliders.end());
+    bodies_.assign(bodies.begin(), bodies.end());
+    RecordPose();
+    KeepBonesApart();
+}
+
 Ragdoll::Ragdoll(Ragdoll&& other) noexcept
     : colliders_(std::move(other.colliders_)),
       bodies_(std::move(other.bodies_)),

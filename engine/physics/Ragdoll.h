@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -37,6 +38,12 @@ public:
     /// collider a trigger, every body kinematic (driven by the animation), joints removed.
     void SetRagdoll(bool on);
     bool IsOn() const { return on_; }
+
+    /// Room for this many bones, so a later Assign asks nothing of the heap.
+    void Reserve(std::size_t colliders, std::size_t bodies);
+    /// For an empty ragdoll: takes copies of the given bones into the memory it has, as the
+    /// constructor of the two lists does, and records their local poses now.
+    void Assign(const std::vector<Ref<Collider>>& colliders, const std::vector<Ref<Rigidbody>>& bodies);
 
     /// Records the bones' local positions and rotations as they are now.
     void RecordPose();

@@ -22,7 +22,7 @@ PARAPET_COMPONENT(RagdollControll, t) {
 
 Ragdoll& RagdollControll::Bones() {
     if (!built_) {
-        ragdoll_ = Ragdoll(cols, rbodies);
+        ragdoll_.Assign(cols, rbodies);
         built_ = true;
     }
     return ragdoll_;
@@ -38,6 +38,13 @@ void RagdollControll::RecordStartPose() {
             startRotations[i] = c->transform().LocalRotation();
         }
     }
+}
+
+void RagdollControll::OnLoaded() {
+    // The bone and pose lists' memory is taken when the soldier is made, not on its first frame.
+    startPositions.reserve(cols.size());
+    startRotations.reserve(cols.size());
+    ragdoll_.Reserve(cols.size(), rbodies.size());
 }
 
 void RagdollControll::OnFirstFrame() {

@@ -23,6 +23,7 @@ public:
 
     /// Records the bones' local pose, then switches the ragdoll off, unless it was switched on
     /// before (a ragdoll object activated at a death falls from its first frame).
+    void OnLoaded() override;
     void OnFirstFrame() override;
 
     /// Physics drives the bones.
