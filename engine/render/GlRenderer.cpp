@@ -32,17 +32,18 @@ struct GlRenderer::Target {
     int presentWidth = 0, presentHeight = 0;  // the window's drawable
     int samples = 0;
     GLuint sceneFbo = 0, colorTex = 0, depthTex = 0;
-    GLuint msFbo = 0, msColor = 0, msDepth = 0;
-    GLuint presentFbo = 0, presentTex = 0;
+    // The multisampled colour is a texture the resolve shader reads on desktop GL, a renderbuffer
+    // resolved by a blit on ES 3.0 (which has no multisampled textures).
+    GLuint msFbo = 0, msColor = 0, msColorTex = 0, msDepth = 0;
     GLuint blurFbo = 0, blurTex = 0;  // the depth-of-field blur at half the scene's resolution
     int blurWidth = 0, blurHeight = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
 
     ~Target() {
-        GLuint fbos[] = {sceneFbo, msFbo, presentFbo, blurFbo, shadowFbo};
-        glDeleteFramebuffers(5, fbos);
-        GLuint textures[] = {colorTex, depthTex, presentTex, blurTex, shadowTex};
+        GLuint fbos[] = {sceneFbo, msFbo, blurFbo, shadowFbo};
+        glDeleteFramebuffers(4, fbos);
+        GLuint textures[] = {colorTex, depthTex, msColorTex, blurTex, shadowTex};
         glDeleteTextures(5, textures);
         GLuint rbs[] = {msColor, msDepth};
         glDeleteRenderbuffers(2, rbs);
@@ -196,7 +197,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, buffers);
     GLuint textures[] = {atlasTexture_, dummyShadow_};
     glDeleteTextures(2, textures);
-    for (Program* p : {&mesh_, &meshOneTap_, &meshUnshadowed_, &shadow_, &effects_, &post_, &ui_, &dof_})
+    for (Program* p : {&mesh_, &meshOneTap_, &meshUnshadowed_, &shadow_, &effects_, &post_, &ui_, &dof_, &resolve_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -255,16 +256,32 @@ void GlRenderer::EnsureTargets(int presentWidth, int presentHeight) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t->depthTex, 0);
     FramebufferComplete("scene");
 
+    // Multisampled textures are desktop GL; ES resolves with a blit.
     if (t->samples > 0) {
-        glGenRenderbuffers(1, &t->msColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, t->msColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t->samples, GL_RGBA8, w, h);
+        if (dialect_ == GlslDialect::Desktop330) {
+            glGenTextures(1, &t->msColorTex);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, t->msColorTex);
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, t->samples, GL_RGBA8, w, h, GL_TRUE);
+            // The driver may store more samples than asked (llvmpipe keeps four for two); the
+            // resolve averages all it has, as a blit does.
+            GLint stored = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &stored);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            BuildResolve(std::max(static_cast<int>(stored), 1));
+        } else {
+            glGenRenderbuffers(1, &t->msColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, t->msColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, t->samples, GL_RGBA8, w, h);
+        }
         glGenRenderbuffers(1, &t->msDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, t->msDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, t->samples, GL_DEPTH_COMPONENT24, w, h);
         glGenFramebuffers(1, &t->msFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t->msFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->msColor);
+        if (t->msColorTex)
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, t->msColorTex, 0);
+        else
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t->msColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->msDepth);
         if (!FramebufferComplete("multisampled scene")) {
             glDeleteFramebuffers(1, &t->msFbo);
@@ -273,12 +290,6 @@ void GlRenderer::EnsureTargets(int presentWidth, int presentHeight) {
             msaa_ = 0;
         }
     }
-
-    t->presentTex = MakeTexture(GL_RGBA8, presentWidth, presentHeight, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
-    glGenFramebuffers(1, &t->presentFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t->presentFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->presentTex, 0);
-    FramebufferComplete("present");
 
     t->blurWidth = std::max(1, w / 2);
     t->blurHeight = std::max(1, h / 2);
@@ -353,23 +364,45 @@ void GlRenderer::Draw(World& world, RenderSystem& system) {
     }
     const bool dof = dofCamera && dofVolume;
     const bool sameSize = target_->width == target_->presentWidth && target_->height == target_->presentHeight;
-    if (target_->samples > 0 && !dof && sameSize) {
-        // Without depth of field the multisampled picture resolves straight into the presented one.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->presentFbo);
-        glBlitFramebuffer(0, 0, target_->width, target_->height, 0, 0, target_->width, target_->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The picture is finished in the window's back buffer: every full-screen pass costs a
+    // software rasteriser dearly, and a copy from a picture of our own into the window is one.
+    if (target_->samples > 0 && target_->msColorTex && resolve_.id && !dof && sameSize) {
+        ResolveIntoWindow();
     } else {
         Resolve(dof);
         PostProcess(dofCamera, dofVolume);
     }
     DrawUi(world, system);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->presentFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, target_->presentWidth, target_->presentHeight, 0, 0, target_->presentWidth,
-                      target_->presentHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     haveFrame_ = true;
+}
+
+void GlRenderer::BuildResolve(int samples) {
+    if (resolve_.id && resolveSamples_ == samples) return;
+    if (resolve_.id) glDeleteProgram(resolve_.id);
+    const ShaderProgramSource& src = MultisampleResolveShader();
+    std::string fragment = "#define SAMPLES " + std::to_string(samples) + "\n" + src.fragment;
+    std::string log;
+    resolve_.id = CompileGlProgram(GlslSource(src.vertex, dialect_), GlslSource(fragment, dialect_), &log);
+    resolveSamples_ = samples;
+    // Without it the scene still resolves, by a blit and a copy.
+    if (!resolve_.id) Log::Error("shader resolve: " + log);
+}
+
+void GlRenderer::ResolveIntoWindow() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, target_->presentWidth, target_->presentHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(resolve_.id);
+    glUniform1i(resolve_.Uniform("uScene"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, target_->msColorTex);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
 }
 
 void GlRenderer::DrawInstances(const std::vector<MeshInstance>& instances, MeshKind kind) {
@@ -542,14 +575,13 @@ void GlRenderer::Resolve(bool withDepth) {
 
 void GlRenderer::PostProcess(Camera* dofCamera, PostVolume* volume) {
     if (!volume || !dofCamera) {
-        // Without depth of field the pass would only copy the scene; a blit does that at a fraction
-        // of a full-screen shader's cost on a software rasteriser.
+        // Without depth of field the pass would only copy the scene into the window: a blit.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_->presentFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         const bool sameSize = target_->width == target_->presentWidth && target_->height == target_->presentHeight;
         glBlitFramebuffer(0, 0, target_->width, target_->height, 0, 0, target_->presentWidth, target_->presentHeight,
                           GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
     }
     // The blur at half resolution (a quarter of the pixels: its twelve taps are the frame's
@@ -577,7 +609,7 @@ void GlRenderer::PostProcess(Camera* dofCamera, PostVolume* volume) {
     glUniform2f(post_.Uniform("uCoc"), k, 10.0f * resolutionScale_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, target_->presentWidth, target_->presentHeight);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, target_->blurTex);
@@ -606,7 +638,7 @@ void GlRenderer::DrawUi(World& world, RenderSystem& system) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas_.Size(), atlas_.Size(), GL_RED, GL_UNSIGNED_BYTE, atlas_.Pixels().data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target_->presentFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, target_->presentWidth, target_->presentHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -631,10 +663,10 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     width = target_->presentWidth;
     height = target_->presentHeight;
     std::vector<uint8_t> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->presentFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL rows run bottom up; pictures top down.
     rgba.resize(raw.size());
     size_t rowBytes = static_cast<size_t>(width) * 4;

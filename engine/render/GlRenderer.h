@@ -27,11 +27,11 @@ class Window;
 /// frame while no caster, the light or the shadowed region moved), the meshes instanced by kind
 /// (opaque first, blended ones back to front) lit by the sun with ambient light and fog, then
 /// trails and lines as camera-facing strips and particles as camera-facing billboards. Then the
-/// picture goes to the window's size (through the depth-of-field pass while a camera's post
-/// volume asks for it, else a copy), the off-screen indicators and the UI go on top at full
-/// resolution, and the result is copied into the window's back buffer; the app calls
-/// Window::SwapBuffers after the frame. The finished picture stays readable for screenshots until
-/// the next frame. Needs the window's context current on the main thread.
+/// picture goes into the window's back buffer at the window's size (through the depth-of-field
+/// pass while a camera's post volume asks for it, else a copy, or the multisample resolve itself),
+/// and the off-screen indicators and the UI go on top at full resolution; the app calls
+/// Window::SwapBuffers after the frame. The finished picture is readable for screenshots until
+/// the buffers are swapped. Needs the window's context current on the main thread.
 class GlRenderer : public RenderBackend {
 public:
     /// Sets up shaders, meshes and fonts in the window's current context; nullptr with the
@@ -71,12 +71,17 @@ private:
     void DrawEffects(RenderSystem& system, const Camera& camera, const Mat4& viewProj);
     /// Resolves the multisampled scene; its depth only when the post pass reads it.
     void Resolve(bool withDepth);
+    void BuildResolve(int samples);
+    /// Averages the multisampled scene straight into the window (desktop GL, no post pass).
+    void ResolveIntoWindow();
     void PostProcess(Camera* dofCamera, PostVolume* volume);
     void DrawUi(World& world, RenderSystem& system);
 
     Window* window_ = nullptr;
     GlslDialect dialect_ = GlslDialect::Desktop330;
     Program mesh_, meshOneTap_, meshUnshadowed_, shadow_, effects_, post_, ui_, dof_;
+    Program resolve_;  ///< desktop GL only, built for the samples the scene's target holds
+    int resolveSamples_ = 0;
     struct MeshBuffers {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int indexCount = 0;

@@ -269,7 +269,29 @@ void main() {
 }
 )";
 
+// The multisampled scene averaged into the window, one pixel for one pixel. SAMPLES is set when
+// the program is built: a loop to a uniform count costs the software rasteriser far more than
+// one it can unroll.
+const char* kResolveFragment = R"(
+#ifndef SAMPLES
+#define SAMPLES 4
+#endif
+uniform sampler2DMS uScene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(uScene, p, i);
+    fragColor = sum * (1.0 / float(SAMPLES));
+}
+)";
+
 }  // namespace
+
+const ShaderProgramSource& MultisampleResolveShader() {
+    static const ShaderProgramSource shader{"resolve", kPostVertex, kResolveFragment};
+    return shader;
+}
 
 const std::vector<ShaderProgramSource>& BuiltinShaders() {
     static const std::string post = std::string(kDofCommon) + kPostFragment;

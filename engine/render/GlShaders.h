@@ -25,6 +25,10 @@ const std::vector<ShaderProgramSource>& BuiltinShaders();
 /// The built-in program of a name, or nullptr.
 const ShaderProgramSource* FindBuiltinShader(std::string_view name);
 
+/// The multisample resolve, for the desktop dialect only (ES 3.0 has no multisampled textures);
+/// "#define SAMPLES n" before the fragment body sets the sample count, 4 without it.
+const ShaderProgramSource& MultisampleResolveShader();
+
 /// Compiles and links a program from full sources in the current GL context. Returns the
 /// program id, or 0 with the compiler's or linker's log in `log`.
 unsigned CompileGlProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string* log);

@@ -81,6 +81,15 @@ protected:
             const uint8_t* px = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
             return {px[0], px[1], px[2]};
         }
+        /// Pixels on the row through the middle that are clearly grey.
+        int GreyAcrossTheMiddle() const {
+            int grey = 0;
+            for (int x = 0; x < width; ++x) {
+                float v = At({static_cast<float>(x), static_cast<float>(height / 2)}).x;
+                if (v > 40 && v < 215) ++grey;
+            }
+            return grey;
+        }
         bool SingleColour() const {
             for (size_t i = 4; i < rgba.size(); i += 4)
                 if (rgba[i] != rgba[0] || rgba[i + 1] != rgba[1] || rgba[i + 2] != rgba[2]) return false;
@@ -165,6 +174,20 @@ TEST_F(GlScene, ShadowsLightingAndHighlightChangeThePicture) {
     w->Get<MeshRenderer>("Ball")->SetHighlight(true);
     Picture lit = Shoot("highlight");
     EXPECT_TRUE(Reddish(lit.At(ScreenOf("Ball"))));
+}
+
+// A white unlit square turned 30 degrees on black: without antialiasing every pixel on a row
+// through it is black or white.
+const char* kTiltedSquare = R"({"objects": [
+    {"name": "Main", "position": [0, 0, -5], "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "Square", "rotation": [0, 0, 30], "scale": [2, 2, 0.1],
+     "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 1], "material": "Unlit"}]}
+]})";
+
+TEST_F(GlScene, MultisampledLevelsSoftenEdges) {
+    ASSERT_TRUE(w->Load(kTiltedSquare));
+    QualityLevels::Current().SetLevel(4);
+    EXPECT_GE(Shoot("msaa").GreyAcrossTheMiddle(), 2) << "both edges of the square have grey pixels";
 }
 
 TEST_F(GlScene, APlaneIsSeenFromAboveOnly) {
@@ -269,6 +292,12 @@ TEST_F(GlesScene, TheEsContextDrawsTheSameScene) {
     Picture pic = Shoot("gles");
     EXPECT_TRUE(Reddish(pic.At(ScreenOf("Crate"))));
     EXPECT_TRUE(Bluish(pic.At(ScreenOf("Ball"))));
+}
+
+TEST_F(GlesScene, MultisampledLevelsSoftenEdges) {
+    ASSERT_TRUE(w->Load(kTiltedSquare));
+    QualityLevels::Current().SetLevel(4);
+    EXPECT_GE(Shoot("gles-msaa").GreyAcrossTheMiddle(), 2);
 }
 
 TEST_F(GlScene, BothShaderDialectsCompile) {
