@@ -265,6 +265,8 @@ void Runtime::InstallSystems(std::unique_ptr<ScriptedInput> script, const std::s
     RegisterGameSounds();
     const bool silent = options_.headless || !options_.screenshot.empty();
     auto audio = silent ? std::make_unique<AudioSystem>() : std::make_unique<AudioSystem>(OpenAudioBackend());
+    // A silent run keeps no list of its sounds; the trace, when there is one, has them.
+    if (auto* null = dynamic_cast<NullAudioBackend*>(&audio->Backend())) null->SetRecording(false);
     audio->SetPlayListener([this](const SoundPlay& play) {
         if (!trace_.Active()) return;
         trace_.Record("sound", {{"name", play.name}, {"volume", FloatJson(play.volume)}, {"pitch", FloatJson(play.pitch)}});
@@ -293,10 +295,12 @@ void Runtime::WireTrace() {
         analyticsListener_ = platform_->Outside().analytics.Recorder().AddListener([this](const AnalyticsRecord& r) {
             trace_.Record("analytics", {{"service", r.service}, {"name", r.name}, {"params", r.params}});
         });
-    vibrationListener_ = platform_->Outside().vibration.AddListener([this](const VibrationRecord& v) {
-        if (!trace_.Active()) return;
-        trace_.Record("vibrate", {{"ms", v.ms}});
-    });
+    // The game keeps no list of its vibrations; the trace, when there is one, has them.
+    platform_->Outside().vibration.SetRecording(false);
+    if (trace_.Active())
+        vibrationListener_ = platform_->Outside().vibration.AddListener([this](const VibrationRecord& v) {
+            trace_.Record("vibrate", {{"ms", v.ms}});
+        });
     platform_->Store().SetListener([this](const SettingsChange& c) {
         if (!trace_.Active()) return;
         switch (c.kind) {

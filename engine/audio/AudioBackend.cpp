@@ -9,7 +9,7 @@ namespace parapet {
 
 int NullAudioBackend::Play(const std::shared_ptr<const AudioClip>& clip, const SoundPlay& play, const VoiceMix& mix) {
     if (!clip || clip->FrameCount() == 0) return -1;
-    played_.push_back(play);
+    if (recording_) played_.push_back(play);
     int voice = nextVoice_++;
     active_.push_back({voice, mix});
     return voice;

@@ -45,7 +45,8 @@ public:
     virtual bool Silent() const { return false; }
 };
 
-/// A backend that plays nothing and remembers every play, for headless runs and tests.
+/// A backend that plays nothing, for headless runs and tests; it remembers every play while
+/// recording is on (the default; the game switches it off, so a long run keeps no list).
 class NullAudioBackend : public AudioBackend {
 public:
     int Play(const std::shared_ptr<const AudioClip>& clip, const SoundPlay& play, const VoiceMix& mix) override;
@@ -56,8 +57,9 @@ public:
     void SetPaused(bool paused) override { paused_ = paused; }
     bool Paused() const { return paused_; }
 
-    /// Every play so far, oldest first.
+    /// Every play so far while recording, oldest first.
     const std::vector<SoundPlay>& Played() const { return played_; }
+    void SetRecording(bool on) { recording_ = on; }
     /// Voices started and not yet stopped.
     int ActiveVoices() const { return static_cast<int>(active_.size()); }
     /// The last mix given to a voice still active; nullptr for an unknown voice.
@@ -73,6 +75,7 @@ private:
     std::vector<Active> active_;
     int nextVoice_ = 0;
     bool paused_ = false;
+    bool recording_ = true;
 };
 
 /// The SDL_mixer backend when the sound device opens, else the null backend after one warning

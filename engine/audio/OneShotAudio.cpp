@@ -2,14 +2,20 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
+#include "engine/io/TemplatePool.h"
 
 namespace parapet {
 
 AudioSource* OneShotAudio::PlayClip2D(World& world, std::shared_ptr<const AudioClip> clip, float volume, float pitch) {
     if (!clip) return nullptr;
-    SceneObject* object = world.CreateObject("OneShotAudio");
-    auto* source = object->AddComponent<AudioSource>();
-    float length = clip->Length();
+    const float length = clip->Length();
+    static const std::string kKind = "OneShotAudio";
+    SceneObject* object = TemplatePool::SpawnMade(world, kKind, length, [&world] {
+        SceneObject* made = world.CreateObject(kKind);
+        made->AddComponent<AudioSource>();
+        return made;
+    });
+    auto* source = object->GetComponent<AudioSource>();
     source->playOnAwake = false;
     source->spatialBlend = 0;
     source->loop = false;
@@ -17,7 +23,6 @@ AudioSource* OneShotAudio::PlayClip2D(World& world, std::shared_ptr<const AudioC
     source->pitch = pitch;
     source->clip = std::move(clip);
     source->Play();
-    world.Destroy(object, length);
     return source;
 }
 

@@ -15,27 +15,41 @@ SceneObject* TemplatePool::Spawn(World& world, const TemplateRef& tmpl, Vec3 pos
     return copy;
 }
 
-SceneObject* TemplatePool::Take(World& world, const TemplateRef& tmpl, Vec3 position, Quat rotation, float seconds) {
-    std::vector<Copy>& copies = copies_[tmpl.path];
-    const double until = world.clock.time + static_cast<double>(seconds);
-    for (Copy& c : copies) {
+SceneObject* TemplatePool::Reuse(World& world, const std::string& key, float seconds) {
+    auto found = copies_.find(key);
+    if (found == copies_.end()) return nullptr;
+    for (Copy& c : found->second) {
         SceneObject* o = c.object.Get();
         if (c.busy || !o || o->IsDestroyed()) continue;
+        c.busy = true;
+        c.until = world.clock.time + static_cast<double>(seconds);
+        return o;
+    }
+    return nullptr;
+}
+
+void TemplatePool::Keep(World& world, const std::string& key, SceneObject& object, float seconds) {
+    object.SetActive(true);
+    copies_[key].push_back({Ref<SceneObject>(&object), world.clock.time + static_cast<double>(seconds), true});
+}
+
+SceneObject* TemplatePool::Take(World& world, const TemplateRef& tmpl, Vec3 position, Quat rotation, float seconds) {
+    if (SceneObject* o = Reuse(world, tmpl.path, seconds)) {
+        // Placed before it is switched on, so what starts on activation starts there.
         o->transform.SetPositionAndRotation(position, rotation);
         o->SetActive(true);
-        c.busy = true;
-        c.until = until;
         return o;
     }
     SceneObject* made = Instantiate(tmpl, position, rotation);
     if (!made) return nullptr;
-    made->SetActive(true);
-    copies.push_back({Ref<SceneObject>(made), until, true});
+    Keep(world, tmpl.path, *made, seconds);
     return made;
 }
 
-size_t TemplatePool::CopiesOf(const TemplateRef& tmpl) const {
-    auto it = copies_.find(tmpl.path);
+size_t TemplatePool::CopiesOf(const TemplateRef& tmpl) const { return CopiesOf(tmpl.path); }
+
+size_t TemplatePool::CopiesOf(const std::string& kind) const {
+    auto it = copies_.find(kind);
     return it == copies_.end() ? 0 : it->second.size();
 }
 

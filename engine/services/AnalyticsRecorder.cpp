@@ -1,6 +1,7 @@
 #include "engine/services/AnalyticsRecorder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace parapet {
 namespace {
@@ -54,43 +55,20 @@ void AnalyticsRecorder::Record(AnalyticsRecord record) {
     if (!record.params.is_object()) record.params = nlohmann::json::object();
     Write(record.service, record.name, record.params);
     if (capture_) captured_.push_back(record);
-    Notify(record);
+    listeners_.Call(record);
 }
 
 void AnalyticsRecorder::Record(std::string_view service, std::string_view name) {
     Write(service, name, NoParams());
     // The record itself is made only for someone who reads it.
-    if (!capture_ && listeners_.empty()) return;
+    if (!capture_ && listeners_.Empty()) return;
     AnalyticsRecord record{std::string(service), std::string(name)};
     if (capture_) captured_.push_back(record);
-    Notify(record);
+    listeners_.Call(record);
 }
 
-void AnalyticsRecorder::Notify(const AnalyticsRecord& record) {
-    if (listeners_.empty()) return;
-    // Listeners added meanwhile wait for the next record; removed ones are only marked until
-    // the outermost call is done, so the list never moves under a running listener.
-    ++notifying_;
-    const std::size_t n = listeners_.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (listeners_[i].first != 0) listeners_[i].second(record);
-    if (--notifying_ > 0) return;
-    std::erase_if(listeners_, [](const auto& l) { return l.first == 0; });
-    for (auto& added : added_) listeners_.push_back(std::move(added));
-    added_.clear();
-}
+int AnalyticsRecorder::AddListener(Listener listener) { return listeners_.Add(std::move(listener)); }
 
-int AnalyticsRecorder::AddListener(Listener listener) {
-    const int id = nextListenerId_++;
-    (notifying_ > 0 ? added_ : listeners_).emplace_back(id, std::move(listener));
-    return id;
-}
-
-void AnalyticsRecorder::RemoveListener(int id) {
-    std::erase_if(added_, [id](const auto& l) { return l.first == id; });
-    for (auto& l : listeners_)
-        if (l.first == id) l.first = 0;
-    if (notifying_ == 0) std::erase_if(listeners_, [](const auto& l) { return l.first == 0; });
-}
+void AnalyticsRecorder::RemoveListener(int id) { listeners_.Remove(id); }
 
 }  // namespace parapet

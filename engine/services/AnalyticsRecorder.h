@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ListenerList.h"
 #include "engine/services/AnalyticsRecord.h"
 #include "engine/services/AnalyticsWriter.h"
 
@@ -44,14 +45,10 @@ public:
 
 private:
     void Write(std::string_view service, std::string_view name, const nlohmann::json& params);
-    void Notify(const AnalyticsRecord& record);
 
     AnalyticsWriter writer_;
     std::string line_;  ///< the line being written, kept for its memory
-    std::vector<std::pair<int, Listener>> listeners_;  ///< by id; id 0 marks one removed meanwhile
-    std::vector<std::pair<int, Listener>> added_;      ///< added while listeners were being called
-    int notifying_ = 0;
-    int nextListenerId_ = 1;
+    ListenerList<const AnalyticsRecord&> listeners_;
     bool capture_ = false;
     std::vector<AnalyticsRecord> captured_;
 };

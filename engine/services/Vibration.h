@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
-#include <map>
+#include <utility>
 #include <vector>
+
+#include "engine/core/ListenerList.h"
 
 namespace parapet {
 
@@ -14,8 +16,9 @@ struct VibrationRecord {
     bool operator==(const VibrationRecord&) const = default;
 };
 
-/// The vibration plug-in. Every request is recorded and passed to the listeners (the trace) and,
-/// when one is set, to the backend that really shakes a device. Main thread only.
+/// The vibration plug-in. Every request is passed to the listeners (the trace) and, when one is
+/// set, to the backend that really shakes a device, and recorded while recording is on (tests
+/// read the records; the game switches it off, so a long session keeps no list). Main thread only.
 class Vibration {
 public:
     using Backend = std::function<void(int ms, float amplitude)>;
@@ -29,16 +32,18 @@ public:
 
     const std::vector<VibrationRecord>& Records() const { return records_; }
     void ClearRecords() { records_.clear(); }
+    /// On by default.
+    void SetRecording(bool on) { recording_ = on; }
 
-    /// Adds a listener; returns an id for RemoveListener.
-    int AddListener(Listener listener);
-    void RemoveListener(int id) { listeners_.erase(id); }
+    /// Adds a listener; returns an id for RemoveListener. A listener may remove itself.
+    int AddListener(Listener listener) { return listeners_.Add(std::move(listener)); }
+    void RemoveListener(int id) { listeners_.Remove(id); }
 
 private:
     Backend backend_;
     std::vector<VibrationRecord> records_;
-    std::map<int, Listener> listeners_;
-    int nextListenerId_ = 1;
+    bool recording_ = true;
+    ListenerList<const VibrationRecord&> listeners_;
 };
 
 }  // namespace parapet

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OneShotAudio.h"
+#include "engine/io/TemplatePool.h"
 #include "engine/audio/Synth.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
@@ -286,6 +287,21 @@ TEST(AudioWithoutSystem, SourcePlaysSilentlyAndOneShotStillCleansUp) {
     EXPECT_EQ(w.Find("OneShotAudio"), nullptr);
     EXPECT_EQ(OneShotAudio::PlayClip2D(w.world(), nullptr, 1, 1), nullptr);
     EXPECT_EQ(w.Find("OneShotAudio"), nullptr);
+}
+
+TEST(AudioWithoutSystem, WithAPoolAOneShotIsSwitchedOffAndPlaysTheNextSound) {
+    test::TestWorld w;
+    w.world().AddSystem(std::make_unique<TemplatePool>());
+    AudioSource* first = OneShotAudio::PlayClip2D(w.world(), ClipOf(0.25f), 0.3f, 1);
+    ASSERT_NE(first, nullptr);
+    w.RunFor(0.25 + kDt);
+    EXPECT_FALSE(first->gameObject().ActiveSelf()) << "its clip is done";
+    AudioSource* next = OneShotAudio::PlayClip2D(w.world(), ClipOf(0.5f), 0.8f, 1.5f);
+    EXPECT_EQ(next, first) << "the idle one serves the next sound";
+    EXPECT_TRUE(next->gameObject().ActiveSelf());
+    EXPECT_TRUE(next->IsPlaying());
+    EXPECT_FLOAT_EQ(next->volume, 0.8f);
+    EXPECT_FLOAT_EQ(next->pitch, 1.5f);
 }
 
 }  // namespace

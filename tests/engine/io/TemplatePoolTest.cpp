@@ -50,8 +50,32 @@ TEST_F(TemplatePoolTest, ACopyWhoseTimeIsUpIsSwitchedOffAndHandedOutAgain) {
 TEST_F(TemplatePoolTest, WithoutAPoolACopyIsMadeAndDestroyedAfterItsTime) {
     Ref<SceneObject> copy(TemplatePool::Spawn(w.world(), kSpark, Vec3(0), Quat(1, 0, 0, 0), 0.5f));
     ASSERT_TRUE(copy);
+    Ref<SceneObject> made(TemplatePool::SpawnMade(w.world(), "Beep", 0.5f, [&] { return w.world().CreateObject("Beep"); }));
+    ASSERT_TRUE(made);
     w.RunFor(0.6);
     EXPECT_FALSE(copy);
+    EXPECT_FALSE(made);
+}
+
+TEST_F(TemplatePoolTest, AnObjectMadeInCodeIsKeptUnderItsKindAndMadeOnlyWhenNoneIsIdle) {
+    w.world().AddSystem(std::make_unique<TemplatePool>());
+    int makes = 0;
+    auto spawn = [&](float seconds) {
+        return TemplatePool::SpawnMade(w.world(), "Beep", seconds, [&] {
+            ++makes;
+            return w.world().CreateObject("Beep");
+        });
+    };
+    SceneObject* first = spawn(0.5f);
+    SceneObject* second = spawn(0.5f);
+    EXPECT_NE(first, second) << "a busy one is not handed out twice";
+    w.RunFor(0.6);
+    EXPECT_FALSE(first->ActiveSelf());
+    EXPECT_EQ(spawn(0.5f), first);
+    EXPECT_TRUE(first->ActiveSelf());
+    EXPECT_EQ(makes, 2);
+    EXPECT_EQ(w.world().GetSystem<TemplatePool>()->CopiesOf(std::string("Beep")), 2u);
+    EXPECT_EQ(w.world().GetSystem<TemplatePool>()->CopiesOf(kSpark), 0u) << "kinds and templates are apart";
 }
 
 }  // namespace

@@ -46,6 +46,15 @@ TEST(VibrationTest, RecordedWithoutABackendAndRemovedListenersHearNothing) {
     EXPECT_EQ(heard, 0);
     vibration.ClearRecords();
     EXPECT_TRUE(vibration.Records().empty());
+
+    // Without recording the listeners still hear every request; no list is kept.
+    vibration.SetRecording(false);
+    std::vector<int> lengths;
+    vibration.AddListener([&](const VibrationRecord& r) { lengths.push_back(r.ms); });
+    vibration.Vibrate(30);
+    vibration.Vibrate(-5);
+    EXPECT_TRUE(vibration.Records().empty());
+    EXPECT_EQ(lengths, (std::vector<int>{30, 0}));
 }
 
 }  // namespace
