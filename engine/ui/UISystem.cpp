@@ -153,9 +153,13 @@ void UISystem::PointerMove(Vec2 px, int pointerId) {
     Press* press = FindPress(pointerId);
     SceneObject* handler = press ? press->handler.Get() : nullptr;
     if (!handler) return;
+    // Listed first: a control's move handler may add or remove components.
+    ScratchLists<Ref<Selectable>>::Lease pressed(controlLists_);
     handler->ForEachComponent<Selectable>([&](Selectable* s) {
-        if (s->pressed_ && s->IsInteractable()) s->PointerMoveTo(px);
+        if (s->pressed_) pressed.list.emplace_back(s);
     });
+    for (auto& ref : pressed.list)
+        if (Selectable* s = ref.Get(); s && s->IsInteractable()) s->PointerMoveTo(px);
 }
 
 void UISystem::PointerUp(Vec2 px, int pointerId) {
