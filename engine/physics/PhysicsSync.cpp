@@ -79,7 +79,7 @@ void PhysicsWorld::Impl::PrepareShape(const WorldShape& s) {
     spareShapes.push_back({key, MakeShape(key)});
 }
 
-void PhysicsWorld::Impl::DropPrepared(const Collider& c) {
+void PhysicsWorld::Impl::DropPreparedCollider(const Collider& c) {
     --prepared.colliders;
     const detail::ShapeKey key = detail::KeyOf(c.GetWorldShape());
     auto it = std::find_if(spareShapes.begin(), spareShapes.end(), [&](const detail::SpareShape& s) { return s.key == key; });
@@ -88,7 +88,7 @@ void PhysicsWorld::Impl::DropPrepared(const Collider& c) {
     if (!spareObjects.empty()) spareObjects.pop_back();
 }
 
-void PhysicsWorld::Impl::DropPrepared() {
+void PhysicsWorld::Impl::DropPreparedBody() {
     --prepared.bodies;
     if (!spareBodies.empty()) spareBodies.pop_back();
 }

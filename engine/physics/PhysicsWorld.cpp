@@ -124,15 +124,9 @@ BodySlot& PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     writeOrderDirty = true;
     structureChanged = true;
     // Colliders below the new body move with it from now on.
-    std::vector<SceneObject*>& stack = walkScratch;
-    stack.assign(1, &rb.gameObject());
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        for (auto& comp : o->Components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->slot_) c->slot_->resolveBody = true;
-        for (SceneObject* child : o->Children()) stack.push_back(child);
-    }
+    rb.gameObject().ForEachInChildren<Collider>(true, [](Collider* c) {
+        if (c->slot_) c->slot_->resolveBody = true;
+    });
     return ref;
 }
 
@@ -199,26 +193,20 @@ void PhysicsWorld::Impl::ReserveRoom() {
 
 void PhysicsWorld::Prepare(SceneObject& object) {
     Impl& m = *impl_;
-    std::vector<SceneObject*>& stack = m.walkScratch;
-    stack.assign(1, &object);
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        for (auto& comp : o->Components()) {
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && !c->slot_ && !c->prepared_) {
-                c->prepared_ = true;
-                ++m.prepared.colliders;
-                m.spareColliders.push_back(std::make_unique<ColliderSlot>());
-                m.PrepareShape(c->GetWorldShape());
-                m.spareObjects.push_back(std::make_unique<btCollisionObject>());
-            } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && !rb->slot_ && !rb->prepared_) {
-                rb->prepared_ = true;
-                ++m.prepared.bodies;
-                m.spareBodies.push_back(m.MakeBodySlot());
-            }
-        }
-        for (SceneObject* child : o->Children()) stack.push_back(child);
-    }
+    object.ForEachInChildren<Collider>(true, [&m](Collider* c) {
+        if (c->slot_ || c->prepared_) return;
+        c->prepared_ = true;
+        ++m.prepared.colliders;
+        m.spareColliders.push_back(std::make_unique<ColliderSlot>());
+        m.PrepareShape(c->GetWorldShape());
+        m.spareObjects.push_back(std::make_unique<btCollisionObject>());
+    });
+    object.ForEachInChildren<Rigidbody>(true, [&m](Rigidbody* rb) {
+        if (rb->slot_ || rb->prepared_) return;
+        rb->prepared_ = true;
+        ++m.prepared.bodies;
+        m.spareBodies.push_back(m.MakeBodySlot());
+    });
     // Bullet's blocks go back to its free lists, never to the heap: they are made for as many
     // prepared objects as there ever were at once.
     auto beyondMost = [](size_t now, size_t& most) {
@@ -359,11 +347,11 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject& object) {
         if (auto* c = dynamic_cast<Collider*>(comp.get())) {
             if (c->physics_ == this) Unregister(*c);
             Forget(*c);
-            if (c->prepared_) impl_->DropPrepared(*c);
+            if (c->prepared_) impl_->DropPreparedCollider(*c);
             c->prepared_ = false;
         } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
             if (rb->physics_ == this) Unregister(*rb);
-            if (rb->prepared_) impl_->DropPrepared();
+            if (rb->prepared_) impl_->DropPreparedBody();
             rb->prepared_ = false;
         }
     }

@@ -335,7 +335,6 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
         size_t mostBodies = 0;
     } prepared;
     std::vector<std::unique_ptr<btCollisionObject>> spareObjects;
-    std::vector<SceneObject*> walkScratch;
     /// A shape for `s`: a spare one of the same kind and size, else a new one.
     std::unique_ptr<btConvexShape> TakeShape(const WorldShape& s);
     /// Keeps the shape that was made for `s`, dropping the oldest spare when there are too many.
@@ -344,8 +343,8 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
     void PrepareShape(const WorldShape& s);
     /// A prepared collider or body is destroyed: the spares made for it go too, so that
     /// preparing level after level keeps no more spares than are ever needed at once.
-    void DropPrepared(const Collider& c);
-    void DropPrepared();
+    void DropPreparedCollider(const Collider& c);
+    void DropPreparedBody();
     /// A collision object as freshly made: a spare one made new in place, else a new one.
     std::unique_ptr<btCollisionObject> TakeObject();
 
