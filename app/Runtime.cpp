@@ -17,6 +17,7 @@
 #include "app/SdlInput.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/SmallBlocks.h"
 #include "engine/core/MainThread.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
@@ -185,6 +186,10 @@ bool Runtime::Start() {
         script->SetHandler([this](const nlohmann::json& entry) { HandleScriptEntry(entry); });
     }
     InstallSystems(std::move(script), content);
+    // Spare small blocks for the battle's first bursts of routines and tweens (about 220 KB).
+    constexpr std::size_t kLargestSpare = 2048;
+    constexpr int kSpares = 16;
+    small_blocks::ReserveEach(kLargestSpare, kSpares);
     world_->AddSystem(std::make_unique<NoticeBoard>());
     world_->AddSystem(std::make_unique<DevCrashKey>());
     WireTrace();

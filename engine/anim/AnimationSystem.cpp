@@ -10,6 +10,13 @@ void AnimationSystem::Add(Animator* animator) {
     animators_.emplace_back(animator);
 }
 
+void AnimationSystem::Expect(Animator* animator) {
+    if (!animator || animator->expectedBy_) return;
+    animator->expectedBy_ = this;
+    // The list holds active animators and those that left this frame, all live ones.
+    if (animators_.capacity() < ++expected_) animators_.reserve(expected_ + expected_ / 2);
+}
+
 void AnimationSystem::AfterRoutines(World& world) {
     if (!scanned_) {
         scanned_ = true;

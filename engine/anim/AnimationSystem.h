@@ -16,9 +16,17 @@ class AnimationSystem : public WorldSystem {
 public:
     void AfterRoutines(World& world) override;
     void Add(Animator* animator);
+    /// Counts a loaded animator, active or not, and makes room for every one counted, so that
+    /// one switched on mid-battle joins without growing the list (from its OnLoaded step).
+    void Expect(Animator* animator);
+    /// An animator counted by Expect is gone.
+    void Forget() {
+        if (expected_ > 0) --expected_;
+    }
 
 private:
     std::vector<Ref<Animator>> animators_;
+    size_t expected_ = 0;
     bool scanned_ = false;
 };
 

@@ -489,6 +489,10 @@ void Animator::ResetToDefaults() {
     parameters_.current = parameters_.defaults;
 }
 
+Animator::~Animator() {
+    if (expectedBy_) expectedBy_->Forget();
+}
+
 void Animator::OnLoaded() {
     // Parameters a script sets without declaring them, and the tally of each trigger, are added
     // on first use; room for a few, taken when the animator is made, keeps them from growing
@@ -496,6 +500,7 @@ void Animator::OnLoaded() {
     constexpr size_t kRoom = 8;
     parameters_.current.reserve(parameters_.current.size() + kRoom);
     triggerTallies_.reserve(kRoom);
+    if (auto* system = world().GetSystem<AnimationSystem>()) system->Expect(this);
 }
 
 void Animator::OnCreate() { EnsureBuilt(); }

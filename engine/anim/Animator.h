@@ -10,6 +10,8 @@
 
 namespace parapet {
 
+class AnimationSystem;
+
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
 /// A named parameter of an animator and its current value (a trigger keeps its state in
@@ -142,6 +144,7 @@ public:
     /// their declared values as defaults already).
     void Rebuild();
 
+    ~Animator() override;
     void OnLoaded() override;
     void OnCreate() override;
     void OnActivate() override;
@@ -175,6 +178,7 @@ private:
     bool atEntry_ = false;    // no time has passed since entering the state
     unsigned serial_ = 0;     // bumps on every state entry
     bool listed_ = false;     // in AnimationSystem's list
+    AnimationSystem* expectedBy_ = nullptr;  // the system that keeps room for this animator
     std::vector<std::string> warned_;
     struct TriggerTally {
         std::string name;

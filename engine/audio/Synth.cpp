@@ -79,7 +79,7 @@ std::shared_ptr<AudioClip> RenderRecipe(const SynthRecipe& recipe) {
 
 /// One recipe and its clips, each made once.
 struct RecipeSlot {
-    explicit RecipeSlot(SynthRecipe r) : recipe(std::move(r)) {}
+    explicit RecipeSlot(SynthRecipe r) : recipe(std::move(r)), described(Describe(recipe)) {}
 
     const SynthRecipe recipe;
     std::once_flag madeOnce;
@@ -88,8 +88,17 @@ struct RecipeSlot {
     /// read `made` without a lock.
     std::atomic<bool> ready{false};
     std::atomic<bool> workerStarted{false};
-    std::once_flag describedOnce;
-    std::shared_ptr<const AudioClip> described;
+    /// The clip without samples, made with the slot, so that a first play mid-battle makes
+    /// nothing. Never changes.
+    const std::shared_ptr<const AudioClip> described;
+
+    static std::shared_ptr<const AudioClip> Describe(const SynthRecipe& recipe) {
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = recipe.name;
+        clip->loop = recipe.loop;
+        clip->describedFrames = recipe.frames;
+        return clip;
+    }
 
     const std::shared_ptr<const AudioClip>& Make() {
         std::call_once(madeOnce, [this] {
@@ -159,13 +168,6 @@ bool Synth::MakeInBackground(std::string_view name) {
 std::shared_ptr<const AudioClip> Synth::Describe(std::string_view name) {
     RecipeSlot* slot = FindSlot(name);
     if (slot == nullptr) return nullptr;
-    std::call_once(slot->describedOnce, [slot] {
-        auto clip = std::make_shared<AudioClip>();
-        clip->name = slot->recipe.name;
-        clip->loop = slot->recipe.loop;
-        clip->describedFrames = slot->recipe.frames;
-        slot->described = std::move(clip);
-    });
     return slot->described;
 }
 

@@ -25,6 +25,8 @@ public:
 
     /// Closes the holes leavers left; does nothing during a walk.
     void Compact();
+    /// Room for `entries` members and holes, so that joining up to that many allocates nothing.
+    void Reserve(size_t entries) { entries_.reserve(entries); }
     /// Members and holes, in creation order.
     size_t Size() const { return entries_.size(); }
     Component* At(size_t i) const { return entries_[i].component; }

@@ -14,6 +14,16 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+Scheduler::Scheduler(Clock& clock) : clock_(clock) {
+    // Room for a battle's routines and calls (every soldier runs a few), so that starting one
+    // mid-battle does not grow the lists.
+    constexpr size_t kRoutines = 256, kCalls = 256, kNames = 64;
+    routines_.reserve(kRoutines);
+    calls_.reserve(kCalls);
+    dueScratch_.reserve(kCalls);
+    names_.reserve(kNames);
+}
+
 Scheduler::~Scheduler() {
     for (auto& e : routines_) e.state.reset();
 }

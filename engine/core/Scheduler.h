@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SmallBlocks.h"
 
 namespace parapet {
 
@@ -23,7 +24,7 @@ using RoutineId = uint64_t;
 /// left as a tombstone, so no loop shifts under a running pass.
 class Scheduler {
 public:
-    explicit Scheduler(Clock& clock) : clock_(clock) {}
+    explicit Scheduler(Clock& clock);
     ~Scheduler();
 
     /// Starts a routine owned by `owner`; it runs at once up to its first wait. Returns 0 when it
@@ -81,7 +82,8 @@ private:
     std::vector<std::pair<double, uint64_t>> dueScratch_;  ///< RunScheduledCalls' list of due calls
     /// Every name a call was scheduled under, each kept once: a call holds its name's place, so
     /// scheduling under a known name asks nothing of the heap.
-    std::vector<std::string> names_;
+    using Name = std::basic_string<char, std::char_traits<char>, small_blocks::Allocator<char>>;
+    std::vector<Name> names_;
     int FindName(std::string_view name) const;  ///< -1 when never used
     int AddName(std::string_view name);
     RoutineId nextId_ = 1;

@@ -22,4 +22,8 @@ void* Take(std::size_t size) {
 
 void Give(void* block, std::size_t /*size*/) noexcept { Heap().Free(block); }
 
+void ReserveEach(std::size_t largest, int count) {
+    for (std::size_t size = 1; size <= largest; size = FreeLists::RoundUp(size) + 1) Heap().Reserve(size, count);
+}
+
 }  // namespace parapet::small_blocks

@@ -17,6 +17,10 @@ void* Take(std::size_t size);
 /// Gives back a block from Take (`size` is the size it was taken with; the block knows it too).
 void Give(void* block, std::size_t size) noexcept;
 
+/// Puts `count` spare blocks in every size class up to `largest` bytes, so that the first
+/// bursts of what a frame makes (a kill's routines and tweens) find memory waiting.
+void ReserveEach(std::size_t largest, int count);
+
 /// A standard allocator over the lists, for std::allocate_shared and containers.
 template <class T>
 struct Allocator {

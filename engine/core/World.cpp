@@ -18,6 +18,13 @@ std::unordered_map<std::type_index, std::string>& ComponentTypeNames() {
 World::World() : sceneManager_(std::make_unique<SceneManager>(*this)) {
     previous_ = current;
     current = this;
+    // A walk within a walk (a step that switches another object) is common; deeper ones are not.
+    constexpr int kWalkDepths = 2;
+    walkScratch_.reserve(8);
+    for (int i = 0; i < kWalkDepths; ++i) walkScratch_.push_back(std::make_unique<WalkScratch>());
+    constexpr size_t kDestroys = 64;
+    pendingDestroys_.reserve(kDestroys);
+    dueDestroys_.reserve(kDestroys);
 }
 
 World::~World() {
@@ -44,6 +51,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
 void World::Register(Component* c) {
     c->order_ = nextOrder_++;
     components_.Add(c, c->order_);
+    CountHooks(*c, 1);
     if (batchDepth_ > 0) {
         batchPending_.push_back(c);
         return;
@@ -58,6 +66,7 @@ void World::EndBatch() {
     std::vector<Component*> pending;
     pending.swap(batchPending_);
     std::vector<Ref<Component>> refs(pending.begin(), pending.end());
+    ReserveStepLists();
     for (auto& ref : refs)
         if (Component* c = ref.Get(); c && !c->destroyed_) c->OnLoaded();
     for (auto& ref : refs) {
@@ -100,10 +109,38 @@ void World::DeactivateComponent(Component& c) {
     }
 }
 
+void World::CountHooks(const Component& c, int sign) {
+    auto count = [sign](size_t& n) { n = sign > 0 ? n + 1 : n - 1; };
+    count(live_);
+    if (c.hooks_ & kHookFixedStep) count(withFixedStep_);
+    if (c.hooks_ & kHookFrame) count(withFrame_);
+    if (c.hooks_ & kHookLateFrame) count(withLateFrame_);
+}
+
+void World::ReserveStepLists() {
+    // Every loaded component may be switched on later (a pooled bullet, a later wave's soldier),
+    // so the lists get room for all of them now, while a document is being loaded. Twice as
+    // much, since a member that leaves keeps its place as a hole until the end of the frame,
+    // while another may join.
+    fixedSteppers_.Reserve(2 * withFixedStep_);
+    framers_.Reserve(2 * withFrame_);
+    lateFramers_.Reserve(2 * withLateFrame_);
+    unstarted_.Reserve(2 * live_);
+}
+
 void World::ForgetComponent(Component& c) {
     components_.Remove(&c, c.order_);
+    CountHooks(c, -1);
     // Not active any more, so in no step list; a tracked kind's list is left in its deactivation.
     if (!batchPending_.empty()) std::erase(batchPending_, &c);
+}
+
+World::WalkScratch::WalkScratch() {
+    constexpr size_t kObjects = 256;
+    stack.reserve(kObjects / 2);
+    subtree.reserve(kObjects);
+    order.reserve(kObjects);
+    components.reserve(2 * kObjects);
 }
 
 World::Walk::Walk(World& world) : lists(world.walkDepth_ < world.walkScratch_.size()

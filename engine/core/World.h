@@ -146,6 +146,11 @@ private:
     std::unordered_map<std::type_index, ComponentList> tracked_;
     std::vector<Component*> batchPending_;
     int batchDepth_ = 0;
+    /// Live components with each of the fixed, frame and late steps, and in all: what the step
+    /// lists and the unstarted list may have to hold at once.
+    size_t withFixedStep_ = 0, withFrame_ = 0, withLateFrame_ = 0, live_ = 0;
+    void CountHooks(const Component& c, int sign);
+    void ReserveStepLists();
     struct PendingDestroy {
         Ref<SceneObject> object;
         Ref<Component> component;
@@ -161,6 +166,9 @@ private:
         std::vector<SceneObject*> subtree;  ///< DestroyNow's objects, by pointer
         std::vector<Ref<SceneObject>> order;
         std::vector<Ref<Component>> components;
+        /// Room for the trees a battle switches and ends (a soldier with its ragdoll), so that
+        /// the first such walk does not grow the lists step by step.
+        WalkScratch();
     };
     std::vector<std::unique_ptr<WalkScratch>> walkScratch_;
     size_t walkDepth_ = 0;

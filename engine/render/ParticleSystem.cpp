@@ -237,6 +237,7 @@ void ParticleSystem::OnLoaded() {
     // Room for every particle the system may hold, taken when the effect is made, so a pooled
     // one played again emits into memory it already has.
     particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 1000)));
+    if (auto* system = world().GetSystem<RenderSystem>()) system->Expect(this);
 }
 
 void ParticleSystem::OnActivate() {

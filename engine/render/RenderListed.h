@@ -10,8 +10,17 @@ class RenderSystem;
 /// leaving the list costs nothing, and the system it joined.
 class RenderListed {
 protected:
+    RenderListed() = default;
+    RenderListed(const RenderListed&) = delete;
+    RenderListed& operator=(const RenderListed&) = delete;
+    /// A component counted by its list from its load on leaves the count when it goes.
+    ~RenderListed() {
+        if (expectedIn_ && *expectedIn_ > 0) --*expectedIn_;
+    }
+
     RenderSystem* renderSystem_ = nullptr;
     int renderSlot_ = -1;
+    size_t* expectedIn_ = nullptr;  ///< the count of the list that keeps room for this component
 
     template <class T>
     friend class RenderList;
@@ -46,6 +55,16 @@ public:
         items_.resize(out);
         holes_ = 0;
     }
+    /// Counts `item` among the components the list may have to hold at once (one loaded and
+    /// switched off joins when it is switched on) and makes room for all of them now, so that
+    /// a pooled effect switched on mid-battle does not grow the list. Twice the count, since a
+    /// leaver keeps its place as a hole until the next Compact while others join.
+    void Expect(T* item) {
+        if (item->expectedIn_) return;
+        item->expectedIn_ = &expected_;
+        ++expected_;
+        if (items_.capacity() < 2 * expected_) items_.reserve(2 * expected_);
+    }
     /// Entries in joining order; removed ones read as nullptr until the next Compact.
     const std::vector<T*>& Items() const { return items_; }
     size_t Count() const { return items_.size() - holes_; }
@@ -53,6 +72,7 @@ public:
 private:
     std::vector<T*> items_;
     size_t holes_ = 0;
+    size_t expected_ = 0;
 };
 
 }  // namespace parapet

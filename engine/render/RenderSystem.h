@@ -105,6 +105,12 @@ public:
     void Join(OffscreenIndicator* c) { JoinList(indicators_, c); }
     void Leave(OffscreenIndicator* c) { LeaveList(indicators_, c); }
 
+    /// Room in the lists for a component loaded switched off (from its OnLoaded step).
+    void Expect(ParticleSystem* c) { particles_.Expect(c); }
+    void Expect(TrailRenderer* c) { trails_.Expect(c); }
+    void Expect(VirtualCamera* c) { virtualCameras_.Expect(c); }
+    void Expect(CameraDriver* c) { drivers_.Expect(c); }
+
 private:
     template <class T>
     void JoinList(RenderList<T>& list, T* c) {

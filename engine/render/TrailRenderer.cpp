@@ -65,6 +65,7 @@ void TrailRenderer::OnLoaded() {
     constexpr double kRecordsPerSecond = 120;
     const auto full = static_cast<size_t>(std::clamp(std::ceil(time * kRecordsPerSecond), 0.0, 510.0)) + 2;
     points_.reserve(full);
+    if (auto* system = world().GetSystem<RenderSystem>()) system->Expect(this);
 }
 
 void TrailRenderer::OnActivate() {

@@ -79,6 +79,10 @@ void VirtualCamera::UpdatePose(float dt) {
     if (target || aim) own.SetPositionAndRotation(position, rotation);
 }
 
+void VirtualCamera::OnLoaded() {
+    if (auto* system = world().GetSystem<RenderSystem>()) system->Expect(this);
+}
+
 void VirtualCamera::OnActivate() {
     activationStamp_ = ++nextActivationStamp;
     placed_ = false;
@@ -145,6 +149,10 @@ void CameraDriver::Drive(VirtualCamera* chosen, float dt) {
     }
     own.SetPositionAndRotation(position, rotation);
     if (camera && chosen->fieldOfView > 0) camera->fieldOfView = fov;
+}
+
+void CameraDriver::OnLoaded() {
+    if (auto* system = world().GetSystem<RenderSystem>()) system->Expect(this);
 }
 
 void CameraDriver::OnActivate() {

@@ -56,6 +56,7 @@ public:
     /// Order in which virtual cameras became active (higher is later).
     long ActivationStamp() const { return activationStamp_; }
 
+    void OnLoaded() override;
     void OnActivate() override;
     void OnDeactivate() override;
 
@@ -81,6 +82,7 @@ public:
     /// Applies the chosen virtual camera's pose (called by the render system).
     void Drive(VirtualCamera* chosen, float dt);
 
+    void OnLoaded() override;
     void OnActivate() override;
     void OnDeactivate() override;
 

@@ -56,6 +56,9 @@ struct TweenState {
 /// were made; tweens made during the pass (by a completion) first update on the next frame.
 class TweenSystem : public WorldSystem {
 public:
+    /// With room for a battle's tweens (a kill's coins, the panels' fades), so that starting one
+    /// mid-battle does not grow the list.
+    TweenSystem() { tweens_.reserve(128); }
     void AfterRoutines(World& world) override;
 
     /// Starts tracking a tween; stamps its creation time from `clock`.

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -34,22 +35,31 @@ struct UIBinding {
 /// A binding without "arg" receives the control's value (a toggle's state, a slider's value).
 class BindingList {
 public:
-    std::vector<UIBinding> bindings;
+    /// The bindings, in calling order.
+    const std::vector<UIBinding>& Bindings() const;
 
     /// Binds a method of `target` from code; a non-null `arg` is a fixed argument.
     void Add(SceneObject* target, std::string method, nlohmann::json arg = nullptr);
     /// Adds a code listener, called after the bindings with the same argument they get.
     void AddListener(std::function<void(const MethodArg&)> listener);
     void Clear();
-    bool Empty() const { return bindings.empty() && listeners_.empty(); }
+    bool Empty() const { return !calls_ || (calls_->bindings.empty() && calls_->listeners.empty()); }
 
     /// Calls every binding, then every listener. Missing targets are skipped; a method that no
-    /// component registers is logged.
+    /// component registers is logged. A handler that changes this list (rebinds its own
+    /// control) changes the next call, not the running one.
     void Invoke(const MethodArg& value = {}) const;
 
 private:
     friend struct FieldCodec<BindingList>;
-    std::vector<std::function<void(const MethodArg&)>> listeners_;
+    struct Calls {
+        std::vector<UIBinding> bindings;
+        std::vector<std::function<void(const MethodArg&)>> listeners;
+    };
+    /// Shared with a running Invoke, which so needs no copy; a change made meanwhile copies
+    /// them first (Mutable), leaving the running call its own.
+    std::shared_ptr<Calls> calls_;
+    Calls& Mutable();
     unsigned loads_ = 0;  // a reload (an instance's override) drops the references of the earlier one
 };
 

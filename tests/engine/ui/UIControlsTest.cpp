@@ -36,6 +36,19 @@ PARAPET_COMPONENT(UiTestProbe, t) {
         .Method("OnBuildButtonUp", &UiTestProbe::OnBuildButtonUp);
 }
 
+/// Rebinds a list it is called from: its calls become one "PowerUpSeletion" 9 on `target`.
+class UiTestRebinder : public Behaviour {
+public:
+    BindingList* list = nullptr;
+    SceneObject* target = nullptr;
+    void Rebind() {
+        list->Clear();
+        list->Add(target, "PowerUpSeletion", 9);
+    }
+};
+
+PARAPET_COMPONENT(UiTestRebinder, t) { t.Method("Rebind", &UiTestRebinder::Rebind); }
+
 namespace {
 
 // A 1280 x 720 canvas at 1:1. Every element is a 100 x 100 square placed by its top-left corner.
@@ -136,6 +149,29 @@ TEST(UIControls, ATypeTargetFindsTheLiveComponentAtCallTime) {
     EXPECT_EQ(probe->calls, (std::vector<std::string>{"select 4"}));
     EXPECT_TRUE(sleeping->GetComponent<UiTestProbe>()->calls.empty()) << "an inactive object is not live";
     EXPECT_EQ(FieldCodec<BindingList>::Dump(button->onClick)[0]["target"], "@UiTestProbe");
+}
+
+// A handler may rebind the control that called it: the running call ends with the calls it
+// started with (the ones after the handler, and the listeners), the next one makes the new ones.
+TEST(UIControls, AHandlerThatRebindsItsControlChangesTheNextCallNotTheRunningOne) {
+    test::TestWorld w;
+    SceneObject* menu = w.world().CreateObject("Menu");
+    auto* probe = menu->AddComponent<UiTestProbe>();
+    auto* rebinder = w.world().CreateObject("Rebinder")->AddComponent<UiTestRebinder>();
+    w.Step(1);
+    BindingList list;
+    rebinder->list = &list;
+    rebinder->target = menu;
+    list.Add(&rebinder->gameObject(), "Rebind");
+    list.Add(menu, "PowerUpSeletion", 1);
+    list.AddListener([&](const MethodArg&) { probe->calls.push_back("listener"); });
+
+    list.Invoke();
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"select 1", "listener"}));
+    probe->calls.clear();
+    list.Invoke();
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"select 9"}));
+    EXPECT_EQ(list.Bindings().size(), 1u);
 }
 
 TEST(UIControls, NonInteractableOrHiddenButtonsAreNotClicked) {
