@@ -1,6 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/PendingWrites.h"
 #include "engine/store/SqliteMemory.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -52,7 +53,44 @@ constexpr auto kQuietBeforeCheckpoint = std::chrono::milliseconds(10);
 constexpr auto kLongestWaitForQuiet = std::chrono::seconds(1);
 constexpr int kWritesBeforeQuietCheckpoint = 4096;
 
+/// A round that could not take the pending writes into the database is tried again after this.
+constexpr auto kRetryApply = std::chrono::milliseconds(200);
+/// How often the background thread looks for writes in the pending log.
+constexpr auto kLookForWrites = std::chrono::milliseconds(20);
+/// How long a write waits for the background thread to make room in the pending log.
+constexpr auto kLongestWaitForRoom = std::chrono::seconds(5);
+
 enum class OpenResult { Ok, Unusable, Unavailable };
+
+}  // namespace
+
+/// The statements that take pending writes into the database through one connection.
+struct ApplyStatements {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+
+    ApplyStatements() = default;
+    ApplyStatements(const ApplyStatements&) = delete;
+    ApplyStatements& operator=(const ApplyStatements&) = delete;
+    ~ApplyStatements() { Finalize(); }
+
+    /// Empty when prepared, else why not.
+    std::string Prepare(sqlite3* connection);
+    void Finalize() {
+        for (sqlite3_stmt** s : {&upsert, &remove, &removeAll}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        db = nullptr;
+    }
+    /// Writes `records` in one transaction; empty when done, else why it failed (nothing
+    /// written then).
+    std::string Apply(const std::vector<PendingRecord>& records);
+};
+
+namespace {
 
 /// Resets a kept statement when a call is done with it, whether it succeeded or threw, and
 /// clears its parameters: they are bound without a copy (no allocation), so none may outlive
@@ -106,7 +144,7 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
         error = fmt::format("cannot rename it to {}: {}", aside.string(), ec.message());
         return std::nullopt;
     }
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", "-pending"}) {
         fs::path from = file.string() + suffix;
         if (!PathExists(from)) continue;
         fs::rename(from, aside.string() + suffix, ec);
@@ -158,6 +196,65 @@ std::string Describe(const StoredValue& v) {
 
 }  // namespace
 
+std::string ApplyStatements::Prepare(sqlite3* connection) {
+    Finalize();
+    db = connection;
+    for (auto [statement, sql] : {std::pair{&upsert, kUpsert}, std::pair{&remove, kDelete}, std::pair{&removeAll, kDeleteAll}}) {
+        if (sqlite3_prepare_v2(db, sql, -1, statement, nullptr) != SQLITE_OK) {
+            std::string error = sqlite3_errmsg(db);
+            Finalize();
+            return error;
+        }
+    }
+    return {};
+}
+
+std::string ApplyStatements::Apply(const std::vector<PendingRecord>& records) {
+    if (!db) return "no connection";
+    if (records.empty()) return {};
+    auto failed = [this]() {
+        std::string error = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error;
+    };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    for (const PendingRecord& r : records) {
+        sqlite3_stmt* statement = nullptr;
+        switch (r.kind) {
+            case PendingRecord::Kind::Int:
+            case PendingRecord::Kind::String: {
+                statement = upsert;
+                const bool isInt = r.kind == PendingRecord::Kind::Int;
+                sqlite3_bind_text(statement, 1, r.key.data(), static_cast<int>(r.key.size()), SQLITE_STATIC);
+                sqlite3_bind_text(statement, 2, isInt ? "int" : "string", -1, SQLITE_STATIC);
+                if (isInt) {
+                    sqlite3_bind_int(statement, 3, r.intValue);
+                    sqlite3_bind_null(statement, 4);
+                } else {
+                    sqlite3_bind_null(statement, 3);
+                    sqlite3_bind_text(statement, 4, r.text.data(), static_cast<int>(r.text.size()), SQLITE_STATIC);
+                }
+                break;
+            }
+            case PendingRecord::Kind::Delete:
+                statement = remove;
+                sqlite3_bind_text(statement, 1, r.key.data(), static_cast<int>(r.key.size()), SQLITE_STATIC);
+                break;
+            case PendingRecord::Kind::Clear: statement = removeAll; break;
+        }
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (rc != SQLITE_DONE) return failed();
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    return {};
+}
+
+namespace {
+
+}  // namespace
+
 StoredValue DecodeStoredValue(const std::string& type, const StoredColumn& intColumn, const StoredColumn& textColumn) {
     StoredValue v;
     if (type == "int") {
@@ -199,11 +296,14 @@ struct SettingsStore::Impl {
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool stopping = false;
-    /// Save() calls the background thread has not yet answered, and why the last one failed
-    /// (reported on the main thread); both under wakeMutex.
-    int savesAsked = 0;
+    /// Save() calls so far (the background thread looks at them without being woken while it
+    /// looks for pending writes), those it has answered and why the last one failed (reported on
+    /// the main thread), the last two under wakeMutex; `saveFailed` says there is a failure
+    /// without taking the mutex.
+    std::atomic<int> savesAsked{0};
     int savesDone = 0;
     std::string saveFailure;
+    std::atomic<bool> saveFailed{false};
     std::condition_variable saved;
     std::atomic<int> pendingWrites{0};
     std::atomic<std::chrono::steady_clock::time_point> lastWrite{};
@@ -212,6 +312,19 @@ struct SettingsStore::Impl {
     /// Held around every write through `db`, so that the background thread's start of a new log
     /// never falls inside one of the main thread's writes.
     std::mutex writeMutex;
+
+    /// Writes acknowledged and not yet in the database; used while the background thread runs,
+    /// which takes them in through `applyStatements` on its own connection.
+    PendingWrites pending;
+    bool usePending = false;
+    ApplyStatements applyStatements;
+    std::vector<PendingRecord> applyScratch;
+    /// Signalled (under wakeMutex) whenever pending writes were taken into the database.
+    std::condition_variable applied;
+    /// Why the last round of pending writes failed (reported on the main thread), under wakeMutex;
+    /// `applyFailed` says there is one without taking the mutex.
+    std::string applyFailure;
+    std::atomic<bool> applyFailed{false};
 
     ~Impl() {
         StopCheckpointer();
@@ -324,6 +437,12 @@ struct SettingsStore::Impl {
             checkpointDb = std::make_unique<SQLite::Database>(file, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
             // A connection only finds the log on its first read; until then checkpoints do nothing.
             checkpointDb->execAndGet("SELECT count(*) FROM sqlite_schema");
+            if (pending.IsOpen()) {
+                if (std::string error = applyStatements.Prepare(checkpointDb->getHandle()); error.empty())
+                    usePending = true;
+                else
+                    Log::Warning(fmt::format("settings store: writes go to the database directly: {}", error));
+            }
             checkpointThread = std::thread([this] { CheckpointLoop(); });
         } catch (const std::exception& e) {
             // Save() and closing the store still checkpoint; only the background copy is lost.
@@ -341,15 +460,65 @@ struct SettingsStore::Impl {
             wake.notify_one();
             checkpointThread.join();
         }
+        usePending = false;
+        applyStatements.Finalize();
         checkpointDb.reset();
+    }
+
+    bool HasPending() const { return usePending && !pending.Empty(); }
+
+    /// Takes the pending writes into the database (background thread, wakeMutex not held).
+    /// True when there were none or all went in.
+    bool ApplyPending() {
+        pending.Unapplied(applyScratch);
+        if (applyScratch.empty()) return true;
+        std::string failure = applyStatements.Apply(applyScratch);
+        std::lock_guard lock(wakeMutex);
+        if (failure.empty()) {
+            pending.MarkApplied(applyScratch.back().seq);
+        } else if (applyFailure.empty()) {
+            std::string key = applyScratch.front().kind == PendingRecord::Kind::Clear ? std::string("every key")
+                                                                                       : std::string(applyScratch.front().key);
+            applyFailure = fmt::format("settings store: writing \"{}\" failed: {}", key, failure);
+            applyFailed.store(true);
+        }
+        applied.notify_all();
+        return failure.empty();
     }
 
     void CheckpointLoop() {
         std::unique_lock lock(wakeMutex);
+        auto round = std::chrono::steady_clock::now();
+        auto due = [this] {
+            return stopping || savesAsked > savesDone || pendingWrites.load() >= kWritesBeforeCheckpoint;
+        };
         for (;;) {
-            wake.wait_for(lock, kCheckpointInterval, [this] {
-                return stopping || savesAsked > savesDone || pendingWrites.load() >= kWritesBeforeCheckpoint;
-            });
+            if (!HasPending() && !due()) {
+                // The game's writes are not announced (a wake-up costs its thread a system call):
+                // the thread looks for them this often.
+                wake.wait_for(lock, usePending ? kLookForWrites : kCheckpointInterval,
+                              [&] { return due() || HasPending(); });
+                if (!HasPending() && !due() && std::chrono::steady_clock::now() < round + kCheckpointInterval) continue;
+            }
+            // The game's writes go into the database first, whatever else this round does.
+            if (HasPending()) {
+                lock.unlock();
+                bool ok = ApplyPending();
+                lock.lock();
+                if (!ok) {
+                    if (stopping) break;  // left in the pending log; the next open takes them in
+                    if (savesAsked > savesDone) {  // a save cannot be made without them
+                        savesDone = savesAsked;
+                        saveFailure = "the latest writes could not be written";
+                        saveFailed.store(true);
+                        saved.notify_all();
+                    }
+                    wake.wait_for(lock, kRetryApply, [this] { return stopping; });
+                    continue;
+                }
+                if (!due() && std::chrono::steady_clock::now() < round + kCheckpointInterval) continue;
+            }
+            round = std::chrono::steady_clock::now();
             // A checkpoint running beside the game's writes slows them: a burst of writes is
             // let finish first, for a while (a save waits too, unless the store is closing).
             const auto waitFrom = std::chrono::steady_clock::now();
@@ -357,7 +526,18 @@ struct SettingsStore::Impl {
                                       now - lastWrite.load() < kQuietBeforeCheckpoint &&
                                       now - waitFrom < kLongestWaitForQuiet;
                  now = std::chrono::steady_clock::now()) {
+                if (HasPending()) {
+                    lock.unlock();
+                    ApplyPending();
+                    lock.lock();
+                }
                 wake.wait_for(lock, kQuietBeforeCheckpoint);
+            }
+            bool appliedAll = true;
+            if (HasPending()) {
+                lock.unlock();
+                appliedAll = ApplyPending();
+                lock.lock();
             }
             // A save asked for before the store closes is still made.
             const int asked = savesAsked;
@@ -370,7 +550,11 @@ struct SettingsStore::Impl {
             lock.lock();
             if (save) {
                 savesDone = asked;
-                if (!failure.empty()) saveFailure = failure;
+                if (failure.empty() && !appliedAll) failure = "the latest writes are not in the database yet";
+                if (!failure.empty()) {
+                    saveFailure = failure;
+                    saveFailed.store(true);
+                }
                 saved.notify_all();
             }
         }
@@ -400,11 +584,12 @@ struct SettingsStore::Impl {
     /// Why the last background save failed, once; empty when nothing is to be reported.
     std::string TakeSaveFailure() {
         std::lock_guard lock(wakeMutex);
+        saveFailed.store(false);
         return std::exchange(saveFailure, {});
     }
 
     void ReportSaveFailure() {
-        if (!checkpointThread.joinable()) return;
+        if (!checkpointThread.joinable() || !saveFailed.load()) return;
         std::string failure = TakeSaveFailure();
         if (!failure.empty()) Log::Error(fmt::format("settings store: saving {} failed: {}", file.string(), failure));
     }
@@ -419,7 +604,86 @@ struct SettingsStore::Impl {
         }
     }
 
+    /// Waits until the background thread has taken in the pending writes, all of them or (with
+    /// `onlyRoom`) enough to make room for one more; false when it did not in time.
+    bool WaitForPending(bool onlyRoom) {
+        std::unique_lock lock(wakeMutex);
+        wake.notify_one();
+        return applied.wait_for(lock, kLongestWaitForRoom, [&] {
+            return onlyRoom ? pending.Written() - pending.Applied() < PendingWrites::kSlots : pending.Empty();
+        });
+    }
+
+    /// Reports a failure of the background thread's writes, once each, on the main thread.
+    void ReportApplyFailure() {
+        if (!usePending || !applyFailed.load()) return;
+        std::string failure;
+        {
+            std::lock_guard lock(wakeMutex);
+            failure = std::exchange(applyFailure, {});
+            applyFailed.store(false);
+        }
+        if (failure.empty()) return;
+        Log::Error(failure);
+        ReportProblem(failure);
+    }
+
+    /// A write kept in the pending log, which the background thread takes into the database: the
+    /// game's thread only copies it into memory. Returns nullopt when the write has to go to the
+    /// database directly (no pending log, or a value too long for it); everything pending is
+    /// taken in first then, so the writes keep their order.
+    std::optional<bool> Pend(PendingRecord::Kind kind, const std::string& key, int intValue, std::string_view text) {
+        if (!usePending) return std::nullopt;
+        ReportApplyFailure();
+        if (!PendingWrites::Fits(key, text)) {
+            if (WaitForPending(false)) return std::nullopt;
+        } else if (pending.Add(kind, key, intValue, text) ||
+                   (WaitForPending(true) && pending.Add(kind, key, intValue, text))) {
+            NoteWrite();
+            return true;
+        }
+        std::string failure =
+            fmt::format("settings store: writing \"{}\" failed: the background writer is behind", key);
+        Log::Error(failure);
+        ReportProblem(failure);
+        return false;
+    }
+
+    /// Takes in what a killed process left in the pending log, through the main connection.
+    void TakeInLeftovers() {
+        std::vector<PendingRecord> left;
+        pending.Unapplied(left);
+        if (left.empty()) return;
+        ApplyStatements statements;
+        std::string error = statements.Prepare(db->getHandle());
+        if (error.empty()) error = statements.Apply(left);
+        if (!error.empty()) {
+            Log::Error(fmt::format("settings store: the writes left in {} cannot be taken in: {}",
+                                   pending.File().string(), error));
+            return;
+        }
+        pending.MarkApplied(left.back().seq);
+    }
+
     std::optional<StoredValue> Read(const std::string& key) {
+        if (usePending) {
+            ReportApplyFailure();
+            PendingRecord newest;
+            if (pending.Newest(key, newest)) {
+                StoredValue v;
+                switch (newest.kind) {
+                    case PendingRecord::Kind::Int:
+                        v.kind = StoredValue::Kind::Int;
+                        v.intValue = newest.intValue;
+                        return v;
+                    case PendingRecord::Kind::String:
+                        v.kind = StoredValue::Kind::String;
+                        v.text = std::string(newest.text);
+                        return v;
+                    default: return std::nullopt;  // deleted, or every key cleared
+                }
+            }
+        }
         if (!select) return std::nullopt;
         try {
             StatementUse use(*select);
@@ -490,6 +754,12 @@ SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl
         }
     }
     if (result == OpenResult::Ok) {
+        std::string pendingError;
+        if (impl_->pending.Open(file.string() + "-pending", pendingError))
+            impl_->TakeInLeftovers();
+        else
+            Log::Warning(fmt::format("settings store: writes go to the database directly ({}-pending: {})",
+                                     file.string(), pendingError));
         impl_->StartCheckpointer();
         return;
     }
@@ -537,7 +807,8 @@ std::optional<StoredValue> SettingsStore::Get(const std::string& key) const { re
 bool SettingsStore::HasKey(const std::string& key) const { return impl_->Read(key).has_value(); }
 
 bool SettingsStore::SetInt(const std::string& key, int value) {
-    bool ok = impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
+    std::optional<bool> pended = impl_->Pend(PendingRecord::Kind::Int, key, value, {});
+    bool ok = pended ? *pended : impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
         s.bindNoCopy(1, key);
         s.bindNoCopy(2, "int");
         s.bind(3, value);
@@ -548,7 +819,8 @@ bool SettingsStore::SetInt(const std::string& key, int value) {
 }
 
 bool SettingsStore::SetString(const std::string& key, const std::string& value) {
-    bool ok = impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
+    std::optional<bool> pended = impl_->Pend(PendingRecord::Kind::String, key, 0, value);
+    bool ok = pended ? *pended : impl_->Write(impl_->upsert.get(), "writing", key, [&](SQLite::Statement& s) {
         s.bindNoCopy(1, key);
         s.bindNoCopy(2, "string");
         s.bind(3);
@@ -559,13 +831,16 @@ bool SettingsStore::SetString(const std::string& key, const std::string& value) 
 }
 
 bool SettingsStore::DeleteKey(const std::string& key) {
-    bool ok = impl_->Write(impl_->remove.get(), "deleting", key, [&](SQLite::Statement& s) { s.bindNoCopy(1, key); });
+    std::optional<bool> pended = impl_->Pend(PendingRecord::Kind::Delete, key, 0, {});
+    bool ok = pended ? *pended
+                     : impl_->Write(impl_->remove.get(), "deleting", key, [&](SQLite::Statement& s) { s.bindNoCopy(1, key); });
     if (ok) impl_->Notify({SettingsChange::Kind::Deleted, key, 0, {}});
     return ok;
 }
 
 bool SettingsStore::DeleteAll() {
-    bool ok = impl_->Write(impl_->removeAll.get(), "deleting", "every key", [](SQLite::Statement&) {});
+    std::optional<bool> pended = impl_->Pend(PendingRecord::Kind::Clear, {}, 0, {});
+    bool ok = pended ? *pended : impl_->Write(impl_->removeAll.get(), "deleting", "every key", [](SQLite::Statement&) {});
     if (ok) impl_->Notify({SettingsChange::Kind::Cleared, {}, 0, {}});
     return ok;
 }
@@ -574,12 +849,15 @@ bool SettingsStore::Save() {
     if (!impl_->db) return false;
     if (impl_->file.empty()) return true;
     impl_->ReportSaveFailure();
+    impl_->ReportApplyFailure();
     if (impl_->checkpointThread.joinable()) {
-        {
-            std::lock_guard lock(impl_->wakeMutex);
-            ++impl_->savesAsked;
+        impl_->savesAsked.fetch_add(1);
+        // A thread that looks for pending writes finds the save too; one that does not is woken
+        // (taking the mutex orders the wake-up after its check).
+        if (!impl_->usePending) {
+            { std::lock_guard lock(impl_->wakeMutex); }
+            impl_->wake.notify_one();
         }
-        impl_->wake.notify_one();
         return true;
     }
     std::string failure = impl_->Checkpoint(*impl_->db, SQLITE_CHECKPOINT_FULL);

@@ -46,15 +46,20 @@ StoredValue DecodeStoredValue(const std::string& type, const StoredColumn& intCo
 
 /// The device's persistent store of named integers and strings, kept in one SQLite file.
 ///
-/// Every write commits at once and survives a killed process; `Save()` additionally makes the
-/// store survive power loss, shortly after (on the background thread). A key holds either an
+/// Every write survives a killed process once it returns: it is copied into a pending log mapped
+/// into memory (`<file>-pending`, see PendingWrites), which a background thread takes into the
+/// database within a few milliseconds, so the calling thread never waits for SQLite or the disk.
+/// Reads see every write at once. A value too long for the pending log, or a store whose log
+/// cannot be used (another process has it open), is written to the database directly.
+/// `Save()` additionally makes the store survive power loss, shortly after (on the background
+/// thread). A key holds either an
 /// int or a string: reading it as the other type gives the absent default. The store never
 /// throws: a file that is not a usable database is moved aside (kept as `<file>.corrupt-<time>`)
 /// and replaced by an empty store, and a file that cannot be opened at all gives an in-memory
 /// store; both cases are logged as errors.
 ///
-/// Main thread only (a private background thread checkpoints the write-ahead log and makes the
-/// saves).
+/// Main thread only (a private background thread takes the pending writes in, checkpoints the
+/// write-ahead log and makes the saves).
 class SettingsStore {
 public:
     using Listener = std::function<void(const SettingsChange&)>;
@@ -86,7 +91,8 @@ public:
     std::optional<StoredValue> Get(const std::string& key) const;
 
     /// Writes replace the key's value and type. Each returns false (and logs) when the write
-    /// failed; the listener only hears about writes that succeeded.
+    /// could not be kept; the listener only hears about writes that were. A write kept in the
+    /// pending log that the database then refuses is logged, reported as a problem and tried again.
     bool SetInt(const std::string& key, int value);
     bool SetString(const std::string& key, const std::string& value);
     bool DeleteKey(const std::string& key);

@@ -19,6 +19,7 @@
 #include "e2e/BattleScript.h"
 #include "e2e/PointerScript.h"
 #include "e2e/RunGame.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/store/Files.h"
 #include "game/startup/GunDetails.h"
 
@@ -264,6 +265,9 @@ TEST(HardeningE2E, KillsAtRandomMomentsLoseNothing) {
             if (std::string check = IntegrityCheck(data / "settings.db"); check != "ok")
                 c.faults.push_back("round " + std::to_string(round) + ": integrity check: " + check);
             writes += ApplyTrace(c.folder->path() / "trace.jsonl", c.expected);
+            // Writes the game acknowledged may still wait in the store's pending log; opening the
+            // store takes them into the database, as the next start of the game does.
+            { SettingsStore next(data / "settings.db"); }
             StoreState actual = ReadStore(data / "settings.db");
             // The one write that may be in flight at the kill is committed but not yet traced.
             int differing = 0;

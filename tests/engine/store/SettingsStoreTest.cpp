@@ -1,6 +1,7 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/PendingWrites.h"
 #include "StoreTestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -167,6 +168,74 @@ TEST(SettingsStoreTest, WritesSurviveAKilledProcess) {
     EXPECT_TRUE(errors.lines.empty());
 }
 
+// A process killed before its writes reached the database leaves them in the pending log: the
+// next open takes them in, in their order, and drops the record the kill cut short.
+TEST(SettingsStoreTest, WritesLeftInThePendingLogAreTakenInAtTheNextOpen) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.db";
+    {
+        SettingsStore store(file);
+        store.SetInt("coin", 1);
+        store.SetInt("star", 2);
+    }
+    const fs::path logFile = file.string() + "-pending";
+    uint64_t cut = 0;
+    {
+        PendingWrites log;
+        std::string error;
+        ASSERT_TRUE(log.Open(logFile, error)) << error;
+        ASSERT_TRUE(log.Empty()) << "a store that closed took everything in";
+        using Kind = PendingRecord::Kind;
+        ASSERT_TRUE(log.Add(Kind::Delete, "star", 0, {}));
+        ASSERT_TRUE(log.Add(Kind::Int, "coin", 750, {}));
+        ASSERT_TRUE(log.Add(Kind::String, "LastClaimDate", 0, "2024-05-01 00:00:00"));
+        ASSERT_TRUE(log.Add(Kind::Int, "coin", 900, {}));
+        cut = log.Written();
+    }
+    // The last record loses a byte of its key, as a copy stopped by a kill would.
+    std::string bytes = ReadBytes(logFile);
+    const size_t slot = PendingWrites::kHeaderSize + (cut % PendingWrites::kSlots) * PendingWrites::kSlotSize;
+    bytes[slot + 24] ^= 0x20;
+    WriteBytes(logFile, bytes);
+
+    ErrorCapture errors;
+    {
+        SettingsStore store(file);
+        EXPECT_EQ(store.GetInt("coin"), 750);
+        EXPECT_FALSE(store.HasKey("star"));
+        EXPECT_EQ(store.GetString("LastClaimDate"), "2024-05-01 00:00:00");
+        EXPECT_FALSE(store.HasKey("Coin")) << "the cut record is not taken in";
+    }
+    EXPECT_TRUE(errors.lines.empty());
+    SQLite::Database reader(file.string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(reader.execAndGet("SELECT int_value FROM settings WHERE key = 'coin'").getInt(), 750);
+    EXPECT_EQ(reader.execAndGet("SELECT count(*) FROM settings WHERE key = 'star'").getInt(), 0);
+}
+
+// Most writes wait in the pending log for the background thread; one too long for it goes to the
+// database directly, after everything before it, so no older value lands on top of it later.
+TEST(SettingsStoreTest, WritesKeepTheirOrderWhateverPathTheyTake) {
+    ScratchDir dir;
+    const std::string longText(4000, 'x');
+    {
+        SettingsStore store(dir / "settings.db");
+        ASSERT_TRUE(store.SetString("note", "short"));
+        ASSERT_TRUE(store.SetInt("coin", 5));
+        ASSERT_TRUE(store.SetString("note", longText));
+        ASSERT_TRUE(store.DeleteKey("coin"));
+        // More writes than the pending log holds at once, so it goes round.
+        for (int i = 0; i < 1500; ++i) ASSERT_TRUE(store.SetInt("k" + std::to_string(i % 700), i));
+        EXPECT_EQ(store.GetString("note"), longText);
+        EXPECT_FALSE(store.HasKey("coin"));
+        EXPECT_EQ(store.GetInt("k10"), 1410);
+    }
+    SettingsStore reopened(dir / "settings.db");
+    EXPECT_EQ(reopened.GetString("note"), longText);
+    EXPECT_FALSE(reopened.HasKey("coin"));
+    EXPECT_EQ(reopened.GetInt("k10"), 1410);
+    EXPECT_EQ(reopened.GetInt("k699"), 1399);
+}
+
 TEST(SettingsStoreTest, SaveCopiesEverythingIntoTheMainFile) {
     ScratchDir dir;
     SettingsStore store(dir / "settings.db");
@@ -279,7 +348,7 @@ TEST(SettingsStoreTest, UnusableFileIsMovedAsideAndReplaced) {
         std::string aside;
         for (const auto& name : Entries(dir.Path())) {
             if (name.rfind("settings.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
-                name.find("-shm") == std::string::npos) {
+                name.find("-shm") == std::string::npos && name.find("-pending") == std::string::npos) {
                 EXPECT_TRUE(aside.empty()) << "two copies: " << aside << ", " << name;
                 aside = name;
             }
@@ -420,18 +489,30 @@ TEST(SettingsStoreTest, AStoreThatCannotSaveSaysWhy) {
     std::vector<std::string> heard;
     store.SetProblemListener([&](const std::string& problem) { heard.push_back(problem); });
     ASSERT_TRUE(store.SetInt("coin", 1));
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.WaitForSave());
+    ErrorCapture errors;
     {
-        // A second connection holds the write lock past the busy timeout, so writes fail.
-        SQLite::Database other((dir / "settings.db").string(), SQLite::OPEN_READWRITE);
+        // A second connection holds the write lock past the busy timeout, so the writes cannot
+        // reach the database. They are kept (a write returns once it would survive a kill), the
+        // save fails, and the failure is reported once.
+        SQLite::Database other((dir / "settings.db").string(), SQLite::OPEN_READWRITE, 2000);
         other.exec("BEGIN EXCLUSIVE");
-        ErrorCapture errors;
-        EXPECT_FALSE(store.SetInt("coin", 2));
-        EXPECT_FALSE(store.SetInt("coin", 3));
+        EXPECT_TRUE(store.SetInt("coin", 2));
+        ASSERT_TRUE(store.Save());
+        EXPECT_FALSE(store.WaitForSave());
+        EXPECT_TRUE(store.SetInt("coin", 3));
+        EXPECT_EQ(store.GetInt("coin"), 3);
         other.exec("ROLLBACK");
     }
     ASSERT_EQ(heard.size(), 1u) << "the first failure is reported, not every one";
     EXPECT_NE(heard[0].find("\"coin\""), std::string::npos) << heard[0];
     EXPECT_EQ(store.Problem(), heard[0]);
+    // Once the lock is gone the kept writes reach the database.
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(store.WaitForSave());
+    SQLite::Database reader((dir / "settings.db").string(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(reader.execAndGet("SELECT int_value FROM settings WHERE key = 'coin'").getInt(), 3);
 }
 
 }  // namespace
