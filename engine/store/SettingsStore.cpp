@@ -438,8 +438,10 @@ struct SettingsStore::Impl {
             // A connection only finds the log on its first read; until then checkpoints do nothing.
             checkpointDb->execAndGet("SELECT count(*) FROM sqlite_schema");
             if (pending.IsOpen()) {
-                if (std::string error = applyStatements.Prepare(checkpointDb->getHandle()); error.empty())
+                if (std::string error = applyStatements.Prepare(checkpointDb->getHandle()); error.empty()) {
                     usePending = true;
+                    applyScratch.reserve(PendingWrites::kSlots);  // a round never grows it
+                }
                 else
                     Log::Warning(fmt::format("settings store: writes go to the database directly: {}", error));
             }
@@ -471,7 +473,12 @@ struct SettingsStore::Impl {
     /// True when there were none or all went in.
     bool ApplyPending() {
         pending.Unapplied(applyScratch);
-        if (applyScratch.empty()) return true;
+        if (applyScratch.empty()) {  // none of them readable: nothing to take in
+            std::lock_guard lock(wakeMutex);
+            pending.MarkApplied(pending.Written());
+            applied.notify_all();
+            return true;
+        }
         std::string failure = applyStatements.Apply(applyScratch);
         std::lock_guard lock(wakeMutex);
         if (failure.empty()) {
@@ -519,18 +526,14 @@ struct SettingsStore::Impl {
                 if (!due() && std::chrono::steady_clock::now() < round + kCheckpointInterval) continue;
             }
             round = std::chrono::steady_clock::now();
-            // A checkpoint running beside the game's writes slows them: a burst of writes is
-            // let finish first, for a while (a save waits too, unless the store is closing).
+            // A checkpoint running beside the game's own writes to the database slows them: a
+            // burst of writes is let finish first, for a while (a save waits too, unless the store
+            // is closing). Writes that go through the pending log never meet a checkpoint.
             const auto waitFrom = std::chrono::steady_clock::now();
-            for (auto now = waitFrom; !stopping && pendingWrites.load() < kWritesBeforeQuietCheckpoint &&
+            for (auto now = waitFrom; !usePending && !stopping && pendingWrites.load() < kWritesBeforeQuietCheckpoint &&
                                       now - lastWrite.load() < kQuietBeforeCheckpoint &&
                                       now - waitFrom < kLongestWaitForQuiet;
                  now = std::chrono::steady_clock::now()) {
-                if (HasPending()) {
-                    lock.unlock();
-                    ApplyPending();
-                    lock.lock();
-                }
                 wake.wait_for(lock, kQuietBeforeCheckpoint);
             }
             bool appliedAll = true;
@@ -597,7 +600,8 @@ struct SettingsStore::Impl {
     void NoteWrite() {
         if (!checkpointThread.joinable()) return;
         lastWrite.store(std::chrono::steady_clock::now());
-        if (pendingWrites.fetch_add(1) + 1 == kWritesBeforeCheckpoint) {
+        // A thread that looks for pending writes sees the count itself.
+        if (pendingWrites.fetch_add(1) + 1 == kWritesBeforeCheckpoint && !usePending) {
             // Taking the mutex orders this wake-up after the thread's predicate check.
             { std::lock_guard lock(wakeMutex); }
             wake.notify_one();
