@@ -70,6 +70,10 @@ struct ApplyStatements {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
+    // Kept too, so that a round parses nothing (and asks SQLite's heap for nothing new).
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
 
     ApplyStatements() = default;
     ApplyStatements(const ApplyStatements&) = delete;
@@ -79,7 +83,7 @@ struct ApplyStatements {
     /// Empty when prepared, else why not.
     std::string Prepare(sqlite3* connection);
     void Finalize() {
-        for (sqlite3_stmt** s : {&upsert, &remove, &removeAll}) {
+        for (sqlite3_stmt** s : {&upsert, &remove, &removeAll, &begin, &commit, &rollback}) {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
@@ -199,7 +203,9 @@ std::string Describe(const StoredValue& v) {
 std::string ApplyStatements::Prepare(sqlite3* connection) {
     Finalize();
     db = connection;
-    for (auto [statement, sql] : {std::pair{&upsert, kUpsert}, std::pair{&remove, kDelete}, std::pair{&removeAll, kDeleteAll}}) {
+    for (auto [statement, sql] : {std::pair{&upsert, kUpsert}, std::pair{&remove, kDelete}, std::pair{&removeAll, kDeleteAll},
+                                  std::pair{&begin, "BEGIN IMMEDIATE"}, std::pair{&commit, "COMMIT"},
+                                  std::pair{&rollback, "ROLLBACK"}}) {
         if (sqlite3_prepare_v2(db, sql, -1, statement, nullptr) != SQLITE_OK) {
             std::string error = sqlite3_errmsg(db);
             Finalize();
@@ -212,12 +218,17 @@ std::string ApplyStatements::Prepare(sqlite3* connection) {
 std::string ApplyStatements::Apply(const std::vector<PendingRecord>& records) {
     if (!db) return "no connection";
     if (records.empty()) return {};
-    auto failed = [this]() {
+    auto run = [](sqlite3_stmt* statement) {
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return rc == SQLITE_DONE;
+    };
+    auto failed = [&]() {
         std::string error = sqlite3_errmsg(db);
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(db)) run(rollback);
         return error;
     };
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    if (!run(begin)) return sqlite3_errmsg(db);
     for (const PendingRecord& r : records) {
         sqlite3_stmt* statement = nullptr;
         switch (r.kind) {
@@ -247,7 +258,7 @@ std::string ApplyStatements::Apply(const std::vector<PendingRecord>& records) {
         sqlite3_clear_bindings(statement);
         if (rc != SQLITE_DONE) return failed();
     }
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed();
+    if (!run(commit)) return failed();
     return {};
 }
 
