@@ -306,19 +306,20 @@ void Runtime::WireTrace() {
         vibrationListener_ = platform_->Outside().vibration.AddListener([this](const VibrationRecord& v) {
             trace_.Record("vibrate", {{"ms", v.ms}});
         });
-    platform_->Store().SetListener([this](const SettingsChange& c) {
-        if (!trace_.Active()) return;
-        switch (c.kind) {
-            case SettingsChange::Kind::Int: trace_.Record("setting", {{"key", c.key}, {"value", c.intValue}}); break;
-            case SettingsChange::Kind::String: trace_.Record("setting", {{"key", c.key}, {"value", c.stringValue}}); break;
-            case SettingsChange::Kind::Deleted: trace_.Record("setting", {{"key", c.key}, {"deleted", true}}); break;
-            case SettingsChange::Kind::Cleared: trace_.Record("setting", {{"cleared", true}}); break;
-        }
-    });
-    preferences_->Store().SetListener([this](const SettingsChange& c) {
-        if (trace_.Active() && c.kind == SettingsChange::Kind::Int)
-            trace_.Record("preference", {{"key", c.key}, {"value", c.intValue}});
-    });
+    // The stores' writes reach the trace; without one, no write builds a record of itself.
+    if (trace_.Active()) {
+        platform_->Store().SetListener([this](const SettingsChange& c) {
+            switch (c.kind) {
+                case SettingsChange::Kind::Int: trace_.Record("setting", {{"key", c.key}, {"value", c.intValue}}); break;
+                case SettingsChange::Kind::String: trace_.Record("setting", {{"key", c.key}, {"value", c.stringValue}}); break;
+                case SettingsChange::Kind::Deleted: trace_.Record("setting", {{"key", c.key}, {"deleted", true}}); break;
+                case SettingsChange::Kind::Cleared: trace_.Record("setting", {{"cleared", true}}); break;
+            }
+        });
+        preferences_->Store().SetListener([this](const SettingsChange& c) {
+            if (c.kind == SettingsChange::Kind::Int) trace_.Record("preference", {{"key", c.key}, {"value", c.intValue}});
+        });
+    }
     world_->Scenes().AddLoadedListener([this](int index) { trace_.Record("scene", {{"index", index}}); });
 }
 

@@ -740,7 +740,8 @@ struct SettingsStore::Impl {
         if (first && problemListener) problemListener(text);
     }
 
-    void Notify(SettingsChange change) {
+    /// Callers build the change only when there is a listener: it copies the key.
+    void Notify(const SettingsChange& change) {
         if (listener) listener(change);
     }
 };
@@ -829,7 +830,7 @@ bool SettingsStore::SetInt(const std::string& key, int value) {
         s.bind(3, value);
         s.bind(4);
     });
-    if (ok) impl_->Notify({SettingsChange::Kind::Int, key, value, {}});
+    if (ok && impl_->listener) impl_->Notify({SettingsChange::Kind::Int, key, value, {}});
     return ok;
 }
 
@@ -841,7 +842,7 @@ bool SettingsStore::SetString(const std::string& key, const std::string& value) 
         s.bind(3);
         s.bindNoCopy(4, value);
     });
-    if (ok) impl_->Notify({SettingsChange::Kind::String, key, 0, value});
+    if (ok && impl_->listener) impl_->Notify({SettingsChange::Kind::String, key, 0, value});
     return ok;
 }
 
@@ -849,14 +850,14 @@ bool SettingsStore::DeleteKey(const std::string& key) {
     std::optional<bool> pended = impl_->Pend(PendingRecord::Kind::Delete, key, 0, {});
     bool ok = pended ? *pended
                      : impl_->Write(impl_->remove.get(), "deleting", key, [&](SQLite::Statement& s) { s.bindNoCopy(1, key); });
-    if (ok) impl_->Notify({SettingsChange::Kind::Deleted, key, 0, {}});
+    if (ok && impl_->listener) impl_->Notify({SettingsChange::Kind::Deleted, key, 0, {}});
     return ok;
 }
 
 bool SettingsStore::DeleteAll() {
     std::optional<bool> pended = impl_->Pend(PendingRecord::Kind::Clear, {}, 0, {});
     bool ok = pended ? *pended : impl_->Write(impl_->removeAll.get(), "deleting", "every key", [](SQLite::Statement&) {});
-    if (ok) impl_->Notify({SettingsChange::Kind::Cleared, {}, 0, {}});
+    if (ok && impl_->listener) impl_->Notify({SettingsChange::Kind::Cleared, {}, 0, {}});
     return ok;
 }
 
