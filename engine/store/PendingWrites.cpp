@@ -84,10 +84,21 @@ bool PendingWrites::Open(const std::filesystem::path& file, std::string& error) 
     mapSize_ = kHeaderSize + kSlots * kSlotSize;
     struct stat st {};
     const bool known = fstat(fd_, &st) == 0 && static_cast<std::size_t>(st.st_size) == mapSize_;
-    if (!known && ftruncate(fd_, static_cast<off_t>(mapSize_)) != 0) {
-        error = std::string("cannot size it: ") + std::strerror(errno);
-        Close();
-        return false;
+    if (!known) {
+        // Written out in full rather than only sized: a page of the map with no disk space
+        // behind it would kill the process when first written on a full disk; this way a full
+        // disk is an error here, and the store writes to the database directly.
+        static const char zeros[4096] = {};
+        bool written = ftruncate(fd_, 0) == 0;
+        for (std::size_t offset = 0; written && offset < mapSize_; offset += sizeof zeros) {
+            const std::size_t n = std::min(sizeof zeros, mapSize_ - offset);
+            written = pwrite(fd_, zeros, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+        }
+        if (!written) {
+            error = std::string("cannot make it: ") + std::strerror(errno);
+            Close();
+            return false;
+        }
     }
     void* map = mmap(nullptr, mapSize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (map == MAP_FAILED) {

@@ -7,6 +7,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,6 +235,39 @@ TEST(SettingsStoreTest, WritesKeepTheirOrderWhateverPathTheyTake) {
     EXPECT_FALSE(reopened.HasKey("coin"));
     EXPECT_EQ(reopened.GetInt("k10"), 1410);
     EXPECT_EQ(reopened.GetInt("k699"), 1399);
+}
+
+// A pending log that cannot be made (the file-size limit stands in for a full disk here) leaves
+// the store writing to the database directly, and nothing is lost.
+TEST(SettingsStoreTest, WithoutItsPendingLogTheStoreWritesToTheDatabase) {
+    ScratchDir dir;
+    const fs::path file = dir / "settings.db";
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 64 * 1024;  // room for the database, not for the log
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        LogCapture warnings(LogLevel::Warning);
+        SettingsStore store(file);
+        if (warnings.lines.size() != 1 || warnings.lines[0].find("directly") == std::string::npos) _exit(4);
+        bool ok = !store.IsInMemory() && store.SetInt("coin", 7) && store.SetString("version", "0.1.0") &&
+                  store.GetInt("coin") == 7;
+        _exit(ok ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "child status " << status;
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ErrorCapture errors;
+    SettingsStore store(file);
+    EXPECT_EQ(store.GetInt("coin"), 7);
+    EXPECT_EQ(store.GetString("version"), "0.1.0");
+    EXPECT_TRUE(store.SetInt("coin", 8)) << "the log is made now that there is room";
+    EXPECT_EQ(fs::file_size(file.string() + "-pending"),
+              PendingWrites::kHeaderSize + PendingWrites::kSlots * PendingWrites::kSlotSize);
+    EXPECT_TRUE(errors.lines.empty());
 }
 
 TEST(SettingsStoreTest, SaveCopiesEverythingIntoTheMainFile) {
