@@ -295,19 +295,17 @@ void Runtime::ShowStoreNotice() {
 }
 
 void Runtime::WireTrace() {
-    // Analytics builds a record only for a listener, so without a trace there is none.
-    if (trace_.Active())
+    // The game keeps no list of its vibrations; the trace, when there is one, has them.
+    platform_->Outside().vibration.SetRecording(false);
+    // Analytics, vibrations and the stores' writes build a record of themselves only for a
+    // listener, so without a trace there is none.
+    if (trace_.Active()) {
         analyticsListener_ = platform_->Outside().analytics.Recorder().AddListener([this](const AnalyticsRecord& r) {
             trace_.Record("analytics", {{"service", r.service}, {"name", r.name}, {"params", r.params}});
         });
-    // The game keeps no list of its vibrations; the trace, when there is one, has them.
-    platform_->Outside().vibration.SetRecording(false);
-    if (trace_.Active())
         vibrationListener_ = platform_->Outside().vibration.AddListener([this](const VibrationRecord& v) {
             trace_.Record("vibrate", {{"ms", v.ms}});
         });
-    // The stores' writes reach the trace; without one, no write builds a record of itself.
-    if (trace_.Active()) {
         platform_->Store().SetListener([this](const SettingsChange& c) {
             switch (c.kind) {
                 case SettingsChange::Kind::Int: trace_.Record("setting", {{"key", c.key}, {"value", c.intValue}}); break;

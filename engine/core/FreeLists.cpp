@@ -68,6 +68,16 @@ std::size_t FreeLists::BlocksMade() const {
     return made_;
 }
 
+void* FreeLists::MakeBlock(std::size_t rounded) {
+    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + rounded));
+    if (!header) return nullptr;
+    header->size = rounded;
+    header->heap = this;
+    std::lock_guard lock(mutex_);
+    ++made_;
+    return header + 1;
+}
+
 void* FreeLists::Allocate(std::size_t size) {
     if (size > SIZE_MAX - 2 * kAlignment) return nullptr;
     const std::size_t rounded = RoundUp(size);
@@ -78,30 +88,15 @@ void* FreeLists::Allocate(std::size_t size) {
             return node;
         }
     }
-    auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + rounded));
-    if (!header) return nullptr;
-    header->size = rounded;
-    header->heap = this;
-    {
-        std::lock_guard lock(mutex_);
-        ++made_;
-    }
-    return header + 1;
+    return MakeBlock(rounded);
 }
 
 void FreeLists::Reserve(std::size_t size, int count) {
-    const std::size_t rounded = RoundUp(size);
-    if (rounded > kLargestClass) return;
+    if (RoundUp(size) > kLargestClass) return;
     for (int i = 0; i < count; ++i) {
-        auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + rounded));
-        if (!header) return;
-        header->size = rounded;
-        header->heap = this;
-        auto* node = reinterpret_cast<Node*>(header + 1);
-        std::lock_guard lock(mutex_);
-        ++made_;
-        node->next = free_[ClassOf(rounded)];
-        free_[ClassOf(rounded)] = node;
+        void* block = MakeBlock(RoundUp(size));
+        if (!block) return;
+        Free(block);
     }
 }
 

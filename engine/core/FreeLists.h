@@ -48,6 +48,8 @@ private:
     struct Node {
         Node* next;
     };
+    /// A new block of a class's size from malloc, counted in BlocksMade; nullptr when it fails.
+    void* MakeBlock(std::size_t rounded);
     mutable std::mutex mutex_;
     Node* free_[kClasses] = {};
     std::size_t made_ = 0;

@@ -195,14 +195,15 @@ bool PendingWrites::Newest(std::string_view key, PendingRecord& out) const {
     return false;
 }
 
-void PendingWrites::Unapplied(std::vector<PendingRecord>& out) const {
+uint64_t PendingWrites::Unapplied(std::vector<PendingRecord>& out) const {
     out.clear();
-    if (!map_) return;
+    if (!map_) return 0;
     const uint64_t written = written_.load(std::memory_order_acquire);
     for (uint64_t seq = applied_.load(std::memory_order_acquire) + 1; seq <= written; ++seq) {
         PendingRecord record;
         if (Read(*SlotFor(seq), record)) out.push_back(record);
     }
+    return written;
 }
 
 void PendingWrites::MarkApplied(uint64_t seq) {

@@ -59,7 +59,9 @@ public:
     bool Newest(std::string_view key, PendingRecord& out) const;
 
     /// Records added and not yet marked taken, oldest first, valid until they are marked.
-    void Unapplied(std::vector<PendingRecord>& out) const;
+    /// Returns the last sequence number looked at, for MarkApplied: records added meanwhile
+    /// are after it.
+    uint64_t Unapplied(std::vector<PendingRecord>& out) const;
     /// Marks every record up to `seq` as taken into the database (kept in the file).
     void MarkApplied(uint64_t seq);
 

@@ -452,9 +452,9 @@ struct SettingsStore::Impl {
                 if (std::string error = applyStatements.Prepare(checkpointDb->getHandle()); error.empty()) {
                     usePending = true;
                     applyScratch.reserve(PendingWrites::kSlots);  // a round never grows it
-                }
-                else
+                } else {
                     Log::Warning(fmt::format("settings store: writes go to the database directly: {}", error));
+                }
             }
             checkpointThread = std::thread([this] { CheckpointLoop(); });
         } catch (const std::exception& e) {
@@ -483,17 +483,12 @@ struct SettingsStore::Impl {
     /// Takes the pending writes into the database (background thread, wakeMutex not held).
     /// True when there were none or all went in.
     bool ApplyPending() {
-        pending.Unapplied(applyScratch);
-        if (applyScratch.empty()) {  // none of them readable: nothing to take in
-            std::lock_guard lock(wakeMutex);
-            pending.MarkApplied(pending.Written());
-            applied.notify_all();
-            return true;
-        }
-        std::string failure = applyStatements.Apply(applyScratch);
+        // Only what was looked at is marked: a write the game adds meanwhile waits for the next round.
+        const uint64_t upTo = pending.Unapplied(applyScratch);
+        std::string failure = applyStatements.Apply(applyScratch);  // none readable: nothing to do
         std::lock_guard lock(wakeMutex);
         if (failure.empty()) {
-            pending.MarkApplied(applyScratch.back().seq);
+            pending.MarkApplied(upTo);
         } else if (applyFailure.empty()) {
             std::string key = applyScratch.front().kind == PendingRecord::Kind::Clear ? std::string("every key")
                                                                                        : std::string(applyScratch.front().key);
@@ -610,9 +605,13 @@ struct SettingsStore::Impl {
 
     void NoteWrite() {
         if (!checkpointThread.joinable()) return;
+        // A thread that looks for pending writes sees the count itself, and waits for no quiet.
+        if (usePending) {
+            pendingWrites.fetch_add(1);
+            return;
+        }
         lastWrite.store(std::chrono::steady_clock::now());
-        // A thread that looks for pending writes sees the count itself.
-        if (pendingWrites.fetch_add(1) + 1 == kWritesBeforeCheckpoint && !usePending) {
+        if (pendingWrites.fetch_add(1) + 1 == kWritesBeforeCheckpoint) {
             // Taking the mutex orders this wake-up after the thread's predicate check.
             { std::lock_guard lock(wakeMutex); }
             wake.notify_one();
@@ -667,8 +666,8 @@ struct SettingsStore::Impl {
     /// Takes in what a killed process left in the pending log, through the main connection.
     void TakeInLeftovers() {
         std::vector<PendingRecord> left;
-        pending.Unapplied(left);
-        if (left.empty()) return;
+        const uint64_t upTo = pending.Unapplied(left);
+        if (upTo == pending.Applied()) return;
         ApplyStatements statements;
         std::string error = statements.Prepare(db->getHandle());
         if (error.empty()) error = statements.Apply(left);
@@ -677,7 +676,7 @@ struct SettingsStore::Impl {
                                    pending.File().string(), error));
             return;
         }
-        pending.MarkApplied(left.back().seq);
+        pending.MarkApplied(upTo);
     }
 
     std::optional<StoredValue> Read(const std::string& key) {

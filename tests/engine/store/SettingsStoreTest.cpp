@@ -213,6 +213,27 @@ TEST(SettingsStoreTest, WritesLeftInThePendingLogAreTakenInAtTheNextOpen) {
     EXPECT_EQ(reader.execAndGet("SELECT count(*) FROM settings WHERE key = 'star'").getInt(), 0);
 }
 
+// A round marks as taken only the records it looked at: one the game adds meanwhile stays pending.
+TEST(SettingsStoreTest, APendingRecordAddedDuringARoundWaitsForTheNext) {
+    ScratchDir dir;
+    PendingWrites log;
+    std::string error;
+    ASSERT_TRUE(log.Open(dir / "settings.db-pending", error)) << error;
+    using Kind = PendingRecord::Kind;
+    std::vector<PendingRecord> round;
+    ASSERT_TRUE(log.Add(Kind::Int, "coin", 1, {}));
+    ASSERT_TRUE(log.Add(Kind::Int, "star", 2, {}));
+    const uint64_t upTo = log.Unapplied(round);
+    ASSERT_EQ(round.size(), 2u);
+    ASSERT_TRUE(log.Add(Kind::Int, "coin", 3, {}));  // while the round writes
+    log.MarkApplied(upTo);
+    EXPECT_FALSE(log.Empty());
+    log.Unapplied(round);
+    ASSERT_EQ(round.size(), 1u);
+    EXPECT_EQ(round[0].key, "coin");
+    EXPECT_EQ(round[0].intValue, 3);
+}
+
 // Most writes wait in the pending log for the background thread; one too long for it goes to the
 // database directly, after everything before it, so no older value lands on top of it later.
 TEST(SettingsStoreTest, WritesKeepTheirOrderWhateverPathTheyTake) {
