@@ -4,7 +4,8 @@
 // software renderer unless LIBGL_ALWAYS_SOFTWARE is already set. Each iteration is one whole
 // world frame plus glFinish, so the GL work is inside the time; the budget_ratio counter is the
 // frame time over the 16.67 ms budget of 60 frames per second, and cpu_ms the frame's CPU time over
-// all threads. BM_KillCameraFrame draws the same battle through the kill camera's depth of field.
+// all threads. BM_KillCameraFrame draws the same battle through the kill camera's depth of field,
+// BM_MultisampledFrame with the multisampling a software rasteriser leaves out by default.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -212,7 +213,7 @@ struct Battle {
     }
 };
 
-void RunBattle(benchmark::State& state, bool killCamera) {
+void RunBattle(benchmark::State& state, bool killCamera, bool multisampled = false) {
     Gl& gl = Gl::Get();
     if (!gl.window) {
         state.SkipWithError(("no GL window: " + gl.error).c_str());
@@ -226,6 +227,7 @@ void RunBattle(benchmark::State& state, bool killCamera) {
         state.SkipWithError(("renderer: " + error).c_str());
         return;
     }
+    battle.gl->multisampleOnSoftware = multisampled;
     float t = 0;
     for (int i = 0; i < 30; ++i) battle.Frame(t += 1.0f / 60);  // warm up: particles fill, shaders settle
     double totalMs = 0;
@@ -253,6 +255,9 @@ void RunBattle(benchmark::State& state, bool killCamera) {
 void BM_BattleFrame(benchmark::State& state) { RunBattle(state, false); }
 // The same battle seen through the kill camera's depth of field.
 void BM_KillCameraFrame(benchmark::State& state) { RunBattle(state, true); }
+// The battle multisampled as a graphics processor draws the levels that ask for it (a software
+// rasteriser does not, by default).
+void BM_MultisampledFrame(benchmark::State& state) { RunBattle(state, false, true); }
 
 // Soldiers (-1: the empty frame, the floor the others are measured against), quality level.
 BENCHMARK(BM_BattleFrame)
@@ -269,6 +274,7 @@ BENCHMARK(BM_BattleFrame)
     ->MinTime(2.0);
 // Soldiers, quality level.
 BENCHMARK(BM_KillCameraFrame)->Args({8, 1})->Args({8, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MultisampledFrame)->Args({-1, 4})->Args({8, 4})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace parapet

@@ -98,6 +98,14 @@ void MakeFloatLayout(GLuint& vao, GLuint& buffer, std::initializer_list<int> siz
     }
 }
 
+// The renderers that draw on the processor, by their GL_RENDERER names.
+bool IsSoftwareRasteriser(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 int GlRenderer::Program::Uniform(const char* name) const { return glGetUniformLocation(id, name); }
@@ -111,9 +119,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, std::string* erro
 bool GlRenderer::Init(Window& window, std::string* error) {
     window_ = &window;
     dialect_ = epoxy_is_desktop_gl() ? GlslDialect::Desktop330 : GlslDialect::Es300;
-    Program* programs[] = {&mesh_, &shadow_, &effects_, &post_, &ui_, &dof_};
-    const char* names[] = {"mesh", "shadow", "effects", "post", "ui", "dof"};
-    for (int i = 0; i < 6; ++i) {
+    software_ = IsSoftwareRasteriser(GpuName());
+    Program* programs[] = {&mesh_, &shadow_, &effects_, &post_, &ui_, &dof_, &present_};
+    const char* names[] = {"mesh", "shadow", "effects", "post", "ui", "dof", "present"};
+    for (int i = 0; i < 7; ++i) {
         const ShaderProgramSource* src = FindBuiltinShader(names[i]);
         std::string log;
         programs[i]->id = CompileGlProgram(GlslSource(src->vertex, dialect_), GlslSource(src->fragment, dialect_), &log);
@@ -170,6 +179,15 @@ bool GlRenderer::Init(Window& window, std::string* error) {
     MakeFloatLayout(uiVao_, uiBuffer_, {2, 2, 4}, sizeof(UiVertex));
 
     glGenVertexArrays(1, &emptyVao_);
+    // The picture is copied pixel for pixel at full resolution, and filtered when scaled up.
+    glGenSamplers(2, presentSamplers_);
+    for (int i = 0; i < 2; ++i) {
+        GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(presentSamplers_[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(presentSamplers_[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(presentSamplers_[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(presentSamplers_[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     glBindVertexArray(0);
 
     atlasTexture_ = MakeTexture(GL_R8, atlas_.Size(), atlas_.Size(), GL_RED, GL_UNSIGNED_BYTE, GL_LINEAR);
@@ -197,7 +215,8 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, buffers);
     GLuint textures[] = {atlasTexture_, dummyShadow_};
     glDeleteTextures(2, textures);
-    for (Program* p : {&mesh_, &meshOneTap_, &meshUnshadowed_, &shadow_, &effects_, &post_, &ui_, &dof_, &resolve_})
+    glDeleteSamplers(2, presentSamplers_);
+    for (Program* p : {&mesh_, &meshOneTap_, &meshUnshadowed_, &shadow_, &effects_, &post_, &ui_, &dof_, &resolve_, &present_})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -218,7 +237,7 @@ void GlRenderer::ApplyQuality() {
         GLint maxSamples = 0;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         msaa_ = std::min(level.msaaSamples, static_cast<int>(maxSamples));
-        if (msaa_ < 2) msaa_ = 0;
+        if (msaa_ < 2 || (software_ && !multisampleOnSoftware)) msaa_ = 0;
         shadowSize_ = level.shadows ? level.shadowMapSize : shadowSize_;
     }
     qualityChangesSeen_ = q.Changes();
@@ -248,7 +267,14 @@ void GlRenderer::EnsureTargets(int presentWidth, int presentHeight) {
     t->presentHeight = presentHeight;
     t->samples = msaa_;
 
-    t->colorTex = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    // Without multisampling the picture is kept in the window's own byte order where GL lets us
+    // ask for it (an unsized format given BGRA data), so that the software rasteriser's copy
+    // into the window takes its fast path. A multisampled scene keeps the sized format: the
+    // resolve blit needs the same one on both sides.
+    if (t->samples == 0 && dialect_ == GlslDialect::Desktop330)
+        t->colorTex = MakeTexture(GL_RGBA, w, h, GL_BGRA, GL_UNSIGNED_BYTE, GL_LINEAR);
+    else
+        t->colorTex = MakeTexture(GL_RGBA8, w, h, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
     t->depthTex = MakeTexture(GL_DEPTH_COMPONENT24, w, h, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
     glGenFramebuffers(1, &t->sceneFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t->sceneFbo);
@@ -389,15 +415,19 @@ void GlRenderer::BuildResolve(int samples) {
     if (!resolve_.id) Log::Error("shader resolve: " + log);
 }
 
-void GlRenderer::ResolveIntoWindow() {
+void GlRenderer::BeginWindowPass(const Program& program) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, target_->presentWidth, target_->presentHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUseProgram(resolve_.id);
-    glUniform1i(resolve_.Uniform("uScene"), 0);
+    glUseProgram(program.id);
+    glUniform1i(program.Uniform("uScene"), 0);
     glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::ResolveIntoWindow() {
+    BeginWindowPass(resolve_);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, target_->msColorTex);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -575,13 +605,15 @@ void GlRenderer::Resolve(bool withDepth) {
 
 void GlRenderer::PostProcess(Camera* dofCamera, PostVolume* volume) {
     if (!volume || !dofCamera) {
-        // Without depth of field the pass would only copy the scene into the window: a blit.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Without depth of field the pass only copies the scene into the window.
         const bool sameSize = target_->width == target_->presentWidth && target_->height == target_->presentHeight;
-        glBlitFramebuffer(0, 0, target_->width, target_->height, 0, 0, target_->presentWidth, target_->presentHeight,
-                          GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        BeginWindowPass(present_);
+        glBindTexture(GL_TEXTURE_2D, target_->colorTex);
+        glBindSampler(0, presentSamplers_[sameSize ? 0 : 1]);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        glBindVertexArray(0);
+        glBindSampler(0, 0);
         return;
     }
     // The blur at half resolution (a quarter of the pixels: its twelve taps are the frame's

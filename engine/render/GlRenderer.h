@@ -23,15 +23,15 @@ class Window;
 /// The OpenGL backend (3.3 core or ES 3.0, through libepoxy); it only issues GL calls, what to
 /// draw comes from DrawList, EffectTessellator and UiPainter. Each frame, for every camera in
 /// depth order, into an offscreen target at the quality level's resolution scale (multisampled
-/// when the level asks): a shadow map from the sun at levels with shadows (kept from the last
+/// when the level asks, on a graphics processor): a shadow map from the sun at levels with shadows (kept from the last
 /// frame while no caster, the light or the shadowed region moved), the meshes instanced by kind
 /// (opaque first, blended ones back to front) lit by the sun with ambient light and fog, then
 /// trails and lines as camera-facing strips and particles as camera-facing billboards. Then the
 /// picture goes into the window's back buffer at the window's size (through the depth-of-field
-/// pass while a camera's post volume asks for it, else a copy, or the multisample resolve itself),
-/// and the off-screen indicators and the UI go on top at full resolution; the app calls
-/// Window::SwapBuffers after the frame. The finished picture is readable for screenshots until
-/// the buffers are swapped. Needs the window's context current on the main thread.
+/// pass while a camera's post volume asks for it, else a copy drawn as one textured rectangle,
+/// or the multisample resolve itself), and the off-screen indicators and the UI go on top at
+/// full resolution; the app calls Window::SwapBuffers after the frame. The finished picture is
+/// readable for screenshots until the buffers are swapped. Needs the window's context current on the main thread.
 class GlRenderer : public RenderBackend {
 public:
     /// Sets up shaders, meshes and fonts in the window's current context; nullptr with the
@@ -49,6 +49,15 @@ public:
     /// The GL_RENDERER string ("llvmpipe (LLVM 15.0.6, 256 bits)").
     std::string GpuName() const;
     GlslDialect Dialect() const { return dialect_; }
+    /// Whether the picture is drawn by a software rasteriser (Mesa's llvmpipe or softpipe,
+    /// SwiftShader), from the GL_RENDERER string.
+    bool SoftwareRasteriser() const { return software_; }
+
+    /// Multisample on a software rasteriser too, as a graphics processor does. Off by default:
+    /// there four samples a pixel cost more than all the rest of a 1280x720 frame (clearing,
+    /// testing and resolving every sample), so the levels that ask for multisampling draw
+    /// without it. Read when the quality level is applied.
+    bool multisampleOnSoftware = false;
 
     /// Texts use the bold face (the HUD reads better on a busy battle picture).
     bool boldText = true;
@@ -72,6 +81,9 @@ private:
     /// Resolves the multisampled scene; its depth only when the post pass reads it.
     void Resolve(bool withDepth);
     void BuildResolve(int samples);
+    /// Draws into the whole window with `program`, its "uScene" on texture unit 0, no depth,
+    /// culling or blending.
+    void BeginWindowPass(const Program& program);
     /// Averages the multisampled scene straight into the window (desktop GL, no post pass).
     void ResolveIntoWindow();
     void PostProcess(Camera* dofCamera, PostVolume* volume);
@@ -79,7 +91,8 @@ private:
 
     Window* window_ = nullptr;
     GlslDialect dialect_ = GlslDialect::Desktop330;
-    Program mesh_, meshOneTap_, meshUnshadowed_, shadow_, effects_, post_, ui_, dof_;
+    Program mesh_, meshOneTap_, meshUnshadowed_, shadow_, effects_, post_, ui_, dof_, present_;
+    unsigned presentSamplers_[2] = {0, 0};  ///< nearest for a copy, linear for a scaled picture
     Program resolve_;  ///< desktop GL only, built for the samples the scene's target holds
     int resolveSamples_ = 0;
     struct MeshBuffers {
@@ -99,6 +112,7 @@ private:
     float resolutionScale_ = 1;
     int qualityChangesSeen_ = -1;
     bool shadowsOn_ = false;
+    bool software_ = false;
     bool haveFrame_ = false;
 
     DrawList drawList_;

@@ -182,6 +182,27 @@ void main() {
 }
 )";
 
+// The finished scene into the window: a rectangle of two triangles and one plain lookup. Mesa's
+// software rasteriser runs exactly this shape (an axis-aligned rectangle, a texture read and
+// nothing else, into a target without depth) on its fast 8-bit path, where the oversized
+// triangle or a blit takes the general one at two to three times the cost.
+const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    int i = gl_VertexID;
+    vec2 p = vec2((i == 1 || i == 2 || i == 4) ? 1.0 : 0.0, (i == 2 || i == 4 || i == 5) ? 1.0 : 0.0);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = texture(uScene, vUv); }
+)";
+
 // Depth of field, drawn at half resolution: the blur radius in scene pixels is
 // uCoc.x * |d - focus| / d (the thin-lens circle of confusion), capped at uCoc.y; twelve taps on
 // a disc, each weighted by how blurred its own sample is, so a sharp subject does not bleed into
@@ -300,6 +321,7 @@ const std::vector<ShaderProgramSource>& BuiltinShaders() {
         {"mesh", kMeshVertex, kMeshFragment},          {"shadow", kShadowVertex, kShadowFragment},
         {"effects", kEffectsVertex, kEffectsFragment}, {"post", kPostVertex, post.c_str()},
         {"ui", kUiVertex, kUiFragment},                {"dof", kPostVertex, dof.c_str()},
+        {"present", kPresentVertex, kPresentFragment},
     };
     return shaders;
 }

@@ -20,7 +20,8 @@ struct ShaderProgramSource {
 };
 
 /// Every program the GL renderer uses: "mesh", "shadow", "effects", "post" (the depth-of-field
-/// blur), "ui", "dof" (the blur over the sharp picture).
+/// blur), "ui", "dof" (the blur over the sharp picture), "present" (the finished scene copied or
+/// scaled into the window).
 const std::vector<ShaderProgramSource>& BuiltinShaders();
 /// The built-in program of a name, or nullptr.
 const ShaderProgramSource* FindBuiltinShader(std::string_view name);

@@ -158,6 +158,22 @@ TEST_F(GlScene, ABoxAndASphereLandWhereTheCameraPutsThem) {
     EXPECT_FALSE(gl->GpuName().empty());
 }
 
+// Every level's picture, scaled or not, fills the window the right way up.
+TEST_F(GlScene, EachLevelsPictureFillsTheWindowTheRightWayUp) {
+    ASSERT_TRUE(w->Load(kScene));
+    for (int level = 0; level < QualityLevels::kCount; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        QualityLevels::Current().SetLevel(level);
+        Picture pic = Shoot("level" + std::to_string(level));
+        ASSERT_EQ(pic.width, window->DrawableWidth());
+        ASSERT_EQ(pic.height, window->DrawableHeight());
+        EXPECT_TRUE(Reddish(pic.At(ScreenOf("Crate"))));
+        EXPECT_TRUE(Bluish(pic.At(ScreenOf("Ball"))));
+        EXPECT_TRUE(Greenish(pic.At({static_cast<float>(pic.width) / 2, static_cast<float>(pic.height) - 5})));
+        EXPECT_NEAR(pic.At({5, 5}).z, 0.3 * 255, 3);
+    }
+}
+
 TEST_F(GlScene, ShadowsLightingAndHighlightChangeThePicture) {
     ASSERT_TRUE(w->Load(kScene));
     QualityLevels::Current().SetLevel(0);  // no shadows
@@ -186,8 +202,17 @@ const char* kTiltedSquare = R"({"objects": [
 
 TEST_F(GlScene, MultisampledLevelsSoftenEdges) {
     ASSERT_TRUE(w->Load(kTiltedSquare));
+    gl->multisampleOnSoftware = true;
     QualityLevels::Current().SetLevel(4);
     EXPECT_GE(Shoot("msaa").GreyAcrossTheMiddle(), 2) << "both edges of the square have grey pixels";
+}
+
+// The suite draws with Mesa's software rasteriser, where multisampling is off unless asked for.
+TEST_F(GlScene, ASoftwareRasteriserDoesNotMultisampleByDefault) {
+    ASSERT_TRUE(gl->SoftwareRasteriser()) << gl->GpuName();
+    ASSERT_TRUE(w->Load(kTiltedSquare));
+    QualityLevels::Current().SetLevel(4);
+    EXPECT_EQ(Shoot("software").GreyAcrossTheMiddle(), 0);
 }
 
 TEST_F(GlScene, APlaneIsSeenFromAboveOnly) {
@@ -296,6 +321,7 @@ TEST_F(GlesScene, TheEsContextDrawsTheSameScene) {
 
 TEST_F(GlesScene, MultisampledLevelsSoftenEdges) {
     ASSERT_TRUE(w->Load(kTiltedSquare));
+    gl->multisampleOnSoftware = true;
     QualityLevels::Current().SetLevel(4);
     EXPECT_GE(Shoot("gles-msaa").GreyAcrossTheMiddle(), 2);
 }
