@@ -51,6 +51,7 @@ bool MovePointerBy(World& world, Vec2 step) {
 void DragAim::Start(std::string target, double seconds, double now) {
     target_ = std::move(target);
     found_.Reset();
+    madeAtLookup_ = kNeverLookedUp;
     until_ = now + seconds;
 }
 
@@ -70,8 +71,13 @@ void DragAim::BeginFrame(World& world) {
         target_.clear();
         return;
     }
-    // Looked up again only when the object found last is gone.
-    if (!found_ || found_->IsDestroyed()) found_ = world.FindIncludingInactive(target_);
+    // Looked up again when the object found last is gone (another of its name may stand), and
+    // after a lookup that found nothing only once objects have been made since.
+    if (found_ && found_->IsDestroyed()) madeAtLookup_ = kNeverLookedUp;
+    if ((!found_ || found_->IsDestroyed()) && world.ObjectsMade() != madeAtLookup_) {
+        found_ = world.FindIncludingInactive(target_);
+        madeAtLookup_ = world.ObjectsMade();
+    }
     SceneObject* target = found_.Get();
     Vec2 step{0.0f};
     if (!target || !StepToward(world, *target, step)) return;

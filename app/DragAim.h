@@ -34,7 +34,9 @@ public:
 
 private:
     std::string target_;
+    static constexpr unsigned long kNeverLookedUp = ~0ul;
     Ref<SceneObject> found_;  ///< the object target_ named when last looked up
+    unsigned long madeAtLookup_ = kNeverLookedUp;  ///< the world's ObjectsMade() at that lookup
     double until_ = 0;
 };
 

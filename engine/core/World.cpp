@@ -39,6 +39,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = object.get();
     objects_.push_back(std::move(object));
+    ++objectsMade_;
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);

@@ -120,6 +120,9 @@ public:
     void DestroyAll();
 
     long ObjectCount() const;
+    /// Objects made since the world began; a lookup by name that failed can only succeed once
+    /// this has grown (names are given when an object is made).
+    unsigned long ObjectsMade() const { return objectsMade_; }
 
 private:
     friend class SceneObject;
@@ -139,6 +142,7 @@ private:
     void ForEachComponent(ComponentList& list, F&& f);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // null entries are tombstones
+    unsigned long objectsMade_ = 0;
     uint64_t nextOrder_ = 1;
     ComponentList components_;  // every live component
     // The enabled-and-active components with each per-frame step, and those not started yet.

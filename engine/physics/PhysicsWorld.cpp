@@ -12,6 +12,9 @@ using detail::BodySlot;
 using detail::ColliderSlot;
 
 PhysicsWorld::Impl::Impl() {
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     dynamics.setGravity(detail::ToBt(gravity));
     // Static colliders are put to sleep and their bounds updated only when they move.
     dynamics.setForceUpdateAllAabbs(false);

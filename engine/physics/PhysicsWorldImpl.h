@@ -2,6 +2,7 @@
 // The inside of PhysicsWorld, shared by its source files only. Nothing outside engine/physics
 // includes this header, so Bullet stays out of the rest of the engine.
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -288,6 +289,10 @@ struct PhysicsWorld::Impl : public btOverlapFilterCallback {
 
     // Bullet's world; declared in the order they must be built.
     btDefaultCollisionConfiguration configuration;
+    // A sphere against a box is worked out in closed form rather than by Bullet's general convex
+    // test, which needs an expanding-polytope search each step while the sphere's centre is in
+    // the box (a soldier's head inside his own body's trigger). Registered in both orders.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     detail::Solver solver;
