@@ -41,8 +41,9 @@ namespace {
 std::atomic<long> allocations{0};
 
 // FRAMEBENCH_ALLOC_SITES=1: where the steady frames' allocations come from. Each allocation
-// made while `tracing` is on keeps its call stack, printed after the run as module+offset
-// addresses (addr2line -f -C -e <module> <offset> names them).
+// made while `tracing` is on, by any thread (the count is of the whole process too), keeps its
+// call stack, printed after the run as module+offset addresses (addr2line -f -C -e <module>
+// <offset> names them).
 constexpr int kSiteDepth = 10;
 constexpr int kMaxSites = 20000;
 struct Site {
@@ -51,7 +52,7 @@ struct Site {
 };
 Site sites[kMaxSites];
 std::atomic<int> siteCount{0};
-thread_local bool tracing = false;
+std::atomic<bool> tracing{false};
 thread_local bool inTrace = false;
 
 void NoteSite() {

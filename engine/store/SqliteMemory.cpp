@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstddef>
 #include <mutex>
 
 namespace parapet {
@@ -31,6 +32,22 @@ int SqliteRoundup(int size) {
 int SqliteMemoryInit(void*) { return SQLITE_OK; }
 void SqliteMemoryShutdown(void*) {}
 
+// Cached database pages come from one buffer made at start-up, not from the heap as the cache
+// grows: a page first read in the middle of a battle would otherwise take a new block then. The
+// store's file is a few dozen pages; past the buffer SQLite falls back to the heap.
+constexpr int kPageSize = 4096;  // SQLite's default, which the store keeps
+constexpr int kCachedPages = 128;
+
+void GivePageCacheItsBuffer() {
+    int header = 0;
+    if (sqlite3_config(SQLITE_CONFIG_PCACHE_HDRSZ, &header) != SQLITE_OK) return;
+    const int line = (kPageSize + header + 7) / 8 * 8;
+    // Never freed, like the heap: SQLite holds it until the process ends.
+    static char* buffer = new char[static_cast<std::size_t>(line) * kCachedPages];
+    const int rc = sqlite3_config(SQLITE_CONFIG_PAGECACHE, buffer, line, kCachedPages);
+    if (rc != SQLITE_OK) Log::Info(fmt::format("settings store: SQLite's page cache stays on the heap ({})", sqlite3_errstr(rc)));
+}
+
 }  // namespace
 
 bool UseSqliteFreeLists() {
@@ -41,8 +58,10 @@ bool UseSqliteFreeLists() {
         if (rc != SQLITE_OK) {
             Log::Info(fmt::format("settings store: SQLite had already started; its memory stays on malloc ({})",
                                   sqlite3_errstr(rc)));
+            return false;
         }
-        return rc == SQLITE_OK;
+        GivePageCacheItsBuffer();
+        return true;
     }();
     return routed;
 }

@@ -39,5 +39,20 @@ TEST(SqliteMemory, RepeatedWritesTakeNoNewBlock) {
     EXPECT_EQ(SqliteHeap().BlocksMade(), made);
 }
 
+TEST(SqliteMemory, CachedPagesComeFromTheirOwnBuffer) {
+    SettingsStore store = SettingsStore::OpenInMemory();
+    ASSERT_TRUE(UseSqliteFreeLists());
+    // About thirty pages of values.
+    for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+    const std::size_t made = SqliteHeap().BlocksMade();
+    for (int i = 400; i < 800; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+    int used = 0, overflow = 0, highest = 0;
+    ASSERT_EQ(sqlite3_status(SQLITE_STATUS_PAGECACHE_USED, &used, &highest, 0), SQLITE_OK);
+    ASSERT_EQ(sqlite3_status(SQLITE_STATUS_PAGECACHE_OVERFLOW, &overflow, &highest, 0), SQLITE_OK);
+    EXPECT_GT(used, 30);
+    EXPECT_EQ(overflow, 0) << "no page went to the heap";
+    EXPECT_LT(SqliteHeap().BlocksMade() - made, 10u) << "the pages the cache grew by took no blocks";
+}
+
 }  // namespace
 }  // namespace parapet
