@@ -265,7 +265,10 @@ void World::DestroyNow(SceneObject* object) {
     object->parent_ = nullptr;
     for (SceneObject* o : subtree) {
         auto it = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
-        if (it != objects_.end()) it->reset();
+        if (it != objects_.end()) {
+            it->reset();
+            ++objectHoles_;
+        }
     }
 }
 
@@ -301,10 +304,16 @@ void World::DestroyAll() {
     for (SceneObject* root : Roots()) DestroyNow(root);
     CompactLists();
     objects_.clear();
+    objectHoles_ = 0;
 }
 
 void World::CompactLists() {
-    std::erase_if(objects_, [](auto& p) { return !p; });
+    // The object list is walked only when something left it: a frame costs nothing per
+    // object that merely stands there.
+    if (objectHoles_ > 0) {
+        std::erase_if(objects_, [](auto& p) { return !p; });
+        objectHoles_ = 0;
+    }
     for (ComponentList* list : {&components_, &fixedSteppers_, &framers_, &lateFramers_, &unstarted_}) list->Compact();
     for (auto& [type, list] : tracked_) list.Compact();
     scheduler.Compact();

@@ -143,6 +143,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;  // null entries are tombstones
     unsigned long objectsMade_ = 0;
+    size_t objectHoles_ = 0;  // tombstones in objects_ since the last compaction
     uint64_t nextOrder_ = 1;
     ComponentList components_;  // every live component
     // The enabled-and-active components with each per-frame step, and those not started yet.
