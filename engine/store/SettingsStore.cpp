@@ -367,6 +367,11 @@ struct SettingsStore::Impl {
             error = "not a database";
             return OpenResult::Unusable;
         }
+        // A new file has nothing to keep as it was: it goes to the write-ahead log before its
+        // table is made, so that making it is one unsynced log write instead of a journalled
+        // transaction with its syncs, and the switch to the log another.
+        std::error_code ec;
+        const bool fresh = (!PathExists(file) || fs::file_size(file, ec) == 0) && !PathExists(file.string() + "-wal");
         bool schemaStage = false;
         try {
             // Serialized: the background thread starts each new log through this connection.
@@ -381,12 +386,17 @@ struct SettingsStore::Impl {
                 error = "integrity check failed: " + check;
                 return OpenResult::Unusable;
             }
-            // The table is checked before the switch to the write-ahead log, so that a file we
-            // cannot use is kept exactly as it was found.
+            // An existing file's table is checked before the switch to the write-ahead log, so
+            // that a file we cannot use is kept exactly as it was found.
+            std::string mode;
+            if (fresh) {
+                mode = db->execAndGet("PRAGMA journal_mode=WAL").getString();
+                db->exec("PRAGMA synchronous=NORMAL");
+            }
             schemaStage = true;
             Prepare();
             schemaStage = false;
-            std::string mode = db->execAndGet("PRAGMA journal_mode=WAL").getString();
+            if (!fresh) mode = db->execAndGet("PRAGMA journal_mode=WAL").getString();
             if (mode != "wal") {
                 error = "cannot use a write-ahead log (journal mode " + mode + ")";
                 return OpenResult::Unavailable;
