@@ -23,15 +23,16 @@ class Window;
 /// The OpenGL backend (3.3 core or ES 3.0, through libepoxy); it only issues GL calls, what to
 /// draw comes from DrawList, EffectTessellator and UiPainter. Each frame, for every camera in
 /// depth order, into an offscreen target at the quality level's resolution scale (multisampled
-/// when the level asks, on a graphics processor): a shadow map from the sun at levels with shadows (kept from the last
-/// frame while no caster, the light or the shadowed region moved), the meshes instanced by kind
-/// (opaque first, blended ones back to front) lit by the sun with ambient light and fog, then
-/// trails and lines as camera-facing strips and particles as camera-facing billboards. Then the
-/// picture goes into the window's back buffer at the window's size (through the depth-of-field
-/// pass while a camera's post volume asks for it, else a copy drawn as one textured rectangle,
-/// or the multisample resolve itself), and the off-screen indicators and the UI go on top at
-/// full resolution; the app calls Window::SwapBuffers after the frame. The finished picture is
-/// readable for screenshots until the buffers are swapped. Needs the window's context current on the main thread.
+/// when the level asks, on a graphics processor): a shadow map from the sun at levels with
+/// shadows (kept from the last frame while no caster, the light or the shadowed region moved),
+/// the meshes instanced by kind (opaque first, blended ones back to front) lit by the sun with
+/// ambient light and fog, then trails and lines as camera-facing strips and particles as
+/// camera-facing billboards. Then the picture goes into the window's back buffer at the window's
+/// size (through the depth-of-field pass while a camera's post volume asks for it, else a copy
+/// drawn as one textured rectangle, or the multisample resolve itself), and the off-screen
+/// indicators and the UI go on top at full resolution; the app calls Window::SwapBuffers after
+/// the frame. The finished picture is readable for screenshots until the buffers are swapped.
+/// Needs the window's context current on the main thread.
 class GlRenderer : public RenderBackend {
 public:
     /// Sets up shaders, meshes and fonts in the window's current context; nullptr with the

@@ -183,9 +183,10 @@ void main() {
 )";
 
 // The finished scene into the window: a rectangle of two triangles and one plain lookup. Mesa's
-// software rasteriser runs exactly this shape (an axis-aligned rectangle, a texture read and
-// nothing else, into a target without depth) on its fast 8-bit path, where the oversized
-// triangle or a blit takes the general one at two to three times the cost.
+// software rasteriser has a fast path for this shape (an axis-aligned rectangle, a texture read
+// and nothing else, into a target without depth); measured at 1280x720, with the picture in the
+// window's byte order, it copies or scales the scene in about half the time of a blit or of one
+// oversized triangle.
 const char* kPresentVertex = R"(
 out vec2 vUv;
 void main() {

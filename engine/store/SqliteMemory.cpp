@@ -45,7 +45,8 @@ void GivePageCacheItsBuffer() {
     // Never freed, like the heap: SQLite holds it until the process ends.
     static char* buffer = new char[static_cast<std::size_t>(line) * kCachedPages];
     const int rc = sqlite3_config(SQLITE_CONFIG_PAGECACHE, buffer, line, kCachedPages);
-    if (rc != SQLITE_OK) Log::Info(fmt::format("settings store: SQLite's page cache stays on the heap ({})", sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK)
+        Log::Info(fmt::format("settings store: SQLite's page cache stays on the heap ({})", sqlite3_errstr(rc)));
 }
 
 }  // namespace
