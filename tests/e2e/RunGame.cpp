@@ -114,17 +114,30 @@ void RunAndKill(const RunFolder& f, const std::filesystem::path& script, const s
                 data.c_str(), "--trace", t.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    // Up to a minute for the mark: a sanitizer build on a loaded machine is slow to reach it.
+    // After it, the run goes on for `framesAfter` traced frames; a screen that traces nothing
+    // more gives no frame to count, and three seconds after the mark stand for them.
+    // The line the game is still writing may be read half: the one before it counts then.
+    auto frameOf = [](const std::string& line) {
+        nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+        return record.is_discarded() || !record.contains("frame") ? -1 : record["frame"].get<int>();
+    };
     int markFrame = -1;
-    for (int i = 0; i < 2000; ++i) {
+    int pollsSinceMark = 0;
+    for (int i = 0; i < 6000; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(trace);
-        std::string line, last;
+        std::string line, last, beforeLast;
         while (std::getline(in, line)) {
-            if (markFrame < 0 && line.find(mark) != std::string::npos) markFrame = nlohmann::json::parse(line)["frame"];
-            last = line;
+            if (markFrame < 0 && line.find(mark) != std::string::npos) markFrame = frameOf(line);
+            beforeLast = std::move(last);
+            last = std::move(line);
         }
-        if (markFrame >= 0 && !last.empty() && nlohmann::json::parse(last)["frame"].get<int>() > markFrame + framesAfter)
-            break;
+        if (markFrame < 0) continue;
+        int lastFrame = frameOf(last);
+        if (lastFrame < 0) lastFrame = frameOf(beforeLast);
+        if (lastFrame > markFrame + framesAfter) break;
+        if (++pollsSinceMark >= 300) break;
     }
     ::kill(pid, SIGKILL);
     int status = 0;
