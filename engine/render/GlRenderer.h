@@ -55,9 +55,9 @@ public:
     bool SoftwareRasteriser() const { return software_; }
 
     /// Multisample on a software rasteriser too, as a graphics processor does. Off by default:
-    /// there four samples a pixel cost more than all the rest of a 1280x720 frame (clearing,
-    /// testing and resolving every sample), so the levels that ask for multisampling draw
-    /// without it. Read when the quality level is applied.
+    /// there four samples a pixel cost about as much as all the rest of a 1280x720 frame
+    /// (clearing, testing and resolving every sample), so the levels that ask for multisampling
+    /// draw without it. Read when the quality level is applied.
     bool multisampleOnSoftware = false;
 
     /// Texts use the bold face (the HUD reads better on a busy battle picture).
