@@ -368,8 +368,8 @@ struct SettingsStore::Impl {
             return OpenResult::Unusable;
         }
         // A new file has nothing to keep as it was: it goes to the write-ahead log before its
-        // table is made, so that making it is one unsynced log write instead of a journalled
-        // transaction with its syncs, and the switch to the log another.
+        // table is made, so that the table is made by a write to the log rather than by a
+        // journalled transaction of its own, with its syncs.
         std::error_code ec;
         const bool fresh = (!PathExists(file) || fs::file_size(file, ec) == 0) && !PathExists(file.string() + "-wal");
         bool schemaStage = false;
